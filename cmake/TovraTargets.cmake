@@ -1,0 +1,45 @@
+# tovra_add_library(NAME ROOT <dir> DIRS <subdir>... DEPS <target>... [TEST_DEPS <target>...])
+#
+# Builds a static library from every .cpp below ROOT/<subdir> and, from the
+# files named *_test.cpp among them, one GoogleTest executable NAME_tests whose
+# tests are registered with ctest. Tests live beside the code they test.
+set(TOVRA_WARNINGS -Wall -Wextra)
+
+function(tovra_add_library name)
+  cmake_parse_arguments(ARG "" "ROOT" "DIRS;DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  set(sources)
+  set(tests)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARG_ROOT}/${dir}/*.cpp)
+    foreach(file ${found})
+      if(file MATCHES "_test\\.cpp$")
+        list(APPEND tests ${file})
+      else()
+        list(APPEND sources ${file})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(pattern ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX ${pattern})
+  endforeach()
+
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${ARG_ROOT})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${TOVRA_WARNINGS})
+  else()
+    # Nothing to compile yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_ROOT})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+
+  if(TOVRA_TESTS AND tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_options(${name}_tests PRIVATE ${TOVRA_WARNINGS})
+    target_compile_definitions(${name}_tests PRIVATE TOVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+endfunction()

@@ -1,0 +1,9 @@
+#include "nuvora/ProgramVersion.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+std::string VersionText() { return ProgramVersion + " (commit " + ProgramCommit() + ")"; }
+
+}  // namespace Selvo
+}  // namespace Nuvora

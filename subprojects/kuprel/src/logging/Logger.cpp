@@ -1,0 +1,130 @@
+#include "logging/Logger.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+namespace Nuvora {
+namespace Logging {
+namespace {
+
+std::atomic<Logger*> currentLogger{nullptr};
+
+std::unique_ptr<Logger>& DefaultLoggerStorage()
+{
+    static std::unique_ptr<Logger> logger;
+    return logger;
+}
+
+std::mutex& DefaultLoggerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void DestroyDefaultLogger()
+{
+    std::lock_guard<std::mutex> lock{DefaultLoggerMutex()};
+    DefaultLoggerStorage().reset();
+}
+
+}  // namespace
+
+Logger::Logger(std::ostream& out, const LogConfig& config)
+    : target_{&out}, config_{config}, writer_{&Logger::MessageWriter, this}
+{}
+
+Logger::Logger(std::ostream& out, LogLevel level) : Logger{out, LogConfig{level}} {}
+
+Logger::Logger(const std::string& filename, const LogConfig& config)
+    : file_{filename, std::ios::out | std::ios::trunc},
+      target_{&file_},
+      config_{config},
+      writer_{&Logger::MessageWriter, this}
+{}
+
+Logger::Logger(const std::string& filename, LogLevel level) : Logger{filename, LogConfig{level}}
+{}
+
+Logger::~Logger()
+{
+    if (writer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock{mutex_};
+            queue_.emplace_back(nullptr);
+        }
+        pushed_.notify_all();
+        {
+            std::unique_lock<std::mutex> lock{mutex_};
+            popped_.wait(lock, [this] { return queue_.empty(); });
+        }
+        writer_.join();
+    }
+
+    // A logger that goes away must not stay current: later statements fall
+    // back to the default logger instead of a dangling pointer.
+    Logger* self = this;
+    currentLogger.compare_exchange_strong(self, nullptr);
+}
+
+Logger& Logger::Push(std::unique_ptr<LogEntry> entry)
+{
+    if (!writer_.joinable()) throw std::runtime_error{"this logger is dead!"};
+    {
+        std::lock_guard<std::mutex> lock{mutex_};
+        queue_.push_back(std::move(entry));
+    }
+    pushed_.notify_all();
+    return *this;
+}
+
+bool Logger::IsOpen() const { return target_ != &file_ || file_.is_open(); }
+
+void Logger::MessageWriter()
+{
+    while (true) {
+        std::unique_ptr<LogEntry> entry;
+        {
+            std::unique_lock<std::mutex> lock{mutex_};
+            pushed_.wait(lock, [this] { return !queue_.empty(); });
+            entry = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (!entry) {
+            popped_.notify_all();
+            return;
+        }
+        if (Handles(entry->level)) {
+            *target_ << entry->text.str() << '\n';
+            target_->flush();
+        }
+        popped_.notify_all();
+    }
+}
+
+Logger& Logger::Current(Logger* logger)
+{
+    if (logger) {
+        currentLogger.store(logger);
+        return *logger;
+    }
+    if (Logger* current = currentLogger.load()) return *current;
+    Logger& fallback = Default();
+    return fallback;
+}
+
+Logger& Logger::Default(Logger* logger)
+{
+    std::lock_guard<std::mutex> lock{DefaultLoggerMutex()};
+    auto& storage = DefaultLoggerStorage();
+    if (!storage) {
+        storage = std::make_unique<Logger>(std::cerr, LogLevel{LogLevel::INFO});
+        std::atexit(DestroyDefaultLogger);
+    }
+    if (logger) storage.reset(logger);
+    return *storage;
+}
+
+}  // namespace Logging
+}  // namespace Nuvora

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "logging/LogConfig.h"
+#include "logging/LogLevel.h"
+
+namespace Nuvora {
+namespace Logging {
+
+/// One line on its way to the output: its level and its text.
+struct LogEntry
+{
+    explicit LogEntry(LogLevel lvl) : level{lvl} {}
+
+    LogLevel level;
+    std::ostringstream text;
+};
+
+/// The asynchronous logger. Statements format their line in the calling
+/// thread and queue it; one writer thread writes the lines in queue order,
+/// one flush per line. Destroying the logger writes every queued line first.
+class Logger
+{
+public:
+    /// Logs to `out`, which must outlive the logger.
+    Logger(std::ostream& out, const LogConfig& config);
+    Logger(std::ostream& out, LogLevel level);
+
+    /// Logs to the file `filename`, truncated or created. A file that cannot
+    /// be opened is not reported here: its lines are lost (see IsOpen).
+    Logger(const std::string& filename, const LogConfig& config);
+    Logger(const std::string& filename, LogLevel level);
+
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    ~Logger();
+
+    /// True when a statement at `level` is written.
+    bool Handles(LogLevel level) const noexcept
+    {
+        return static_cast<int>(level) >= static_cast<int>(config_.level);
+    }
+
+    /// Queues an entry; throws std::runtime_error "this logger is dead!"
+    /// when the writer has ended.
+    Logger& Push(std::unique_ptr<LogEntry> entry);
+
+    /// False only for a file logger whose file could not be opened.
+    bool IsOpen() const;
+
+    const LogConfig& Config() const noexcept { return config_; }
+
+    /// With a logger: makes it current (the caller keeps ownership and keeps
+    /// it alive while current). Without: the current logger, or the default
+    /// logger when none is set.
+    static Logger& Current(Logger* logger = nullptr);
+
+    /// The default logger (INFO on standard error), made at the first call.
+    /// With a logger: takes ownership of it as the new default.
+    static Logger& Default(Logger* logger = nullptr);
+
+private:
+    void MessageWriter();
+
+    std::ofstream file_;
+    std::ostream* target_;
+    const LogConfig config_;
+    std::mutex mutex_;
+    std::condition_variable popped_;
+    std::condition_variable pushed_;
+    std::deque<std::unique_ptr<LogEntry>> queue_;
+    std::thread writer_;
+};
+
+}  // namespace Logging
+}  // namespace Nuvora
