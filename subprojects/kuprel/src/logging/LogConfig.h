@@ -10,17 +10,10 @@ namespace Logging {
 
 /// Bits of a log configuration's field set; each switches one field of the
 /// line prefix on.
-enum LogField : uint32_t
-{
-    TIMESTAMP = 1,
-    LOG_LEVEL = 2,
-    FUNCTION = 4,
-    THREAD_ID = 8
-};
+enum LogField : uint32_t { TIMESTAMP = 1, LOG_LEVEL = 2, FUNCTION = 4, THREAD_ID = 8 };
 
 /// A logger's settings: level, line prefix, field delimiter and field bits.
-struct LogConfig
-{
+struct LogConfig {
     LogConfig() : LogConfig{LogLevel::WARN} {}
     LogConfig(LogLevel lvl) : level{lvl} {}
 

@@ -7,7 +7,7 @@ namespace Nuvora {
 namespace Logging {
 namespace {
 
-constexpr std::array<const char*, 9> kNames{"TRACE", "DEBUG",    "VERBOSE", "INFO", "NOTICE",
+constexpr std::array<const char*, 9> kNames{"TRACE", "DEBUG", "VERBOSE",  "INFO", "NOTICE",
                                             "WARN",  "ERROR", "CRITICAL", "FATAL"};
 
 int LevelFromName(const std::string& name)

@@ -8,11 +8,9 @@ namespace Logging {
 /// A log level: a signed number, stored unchanged. Higher is more severe.
 /// TRACE 0, DEBUG 1, VERBOSE 2, INFO 3, NOTICE 4, WARN 5, ERROR 6,
 /// CRITICAL 7, FATAL 8; any other number is named "OTHER".
-class LogLevel
-{
+class LogLevel {
 public:
-    enum : int
-    {
+    enum : int {
         TRACE = 0,
         DEBUG = 1,
         VERBOSE = 2,

@@ -36,8 +36,8 @@ void WriteThreadId(std::ostream& out)
 
 }  // namespace
 
-LogMessage::LogMessage(const char* /*file*/, const char* function, int32_t /*line*/,
-                       LogLevel level, Logger& logger)
+LogMessage::LogMessage(const char* /*file*/, const char* function, int32_t /*line*/, LogLevel level,
+                       Logger& logger)
     : logger_{logger}
 {
     if (!logger_.Handles(level)) return;

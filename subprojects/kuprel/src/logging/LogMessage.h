@@ -12,8 +12,7 @@ namespace Logging {
 /// level, the constructor writes the line prefix and each insertion appends
 /// to the text; the finished line is queued when the statement ends.
 /// A filtered statement formats nothing.
-class LogMessage
-{
+class LogMessage {
 public:
     LogMessage(const char* file, const char* function, int32_t line, LogLevel level,
                Logger& logger);
@@ -44,9 +43,9 @@ private:
 ///   NUVORA_LOG_INFO << "Processing " << n << " guide loci.";
 /// A statement below the logger's level costs one comparison: nothing after
 /// the macro is evaluated.
-#define NUVORA_LOG_AT(logger, level)                                                   \
-    if (auto& nuvoraLogger_ = (logger); !nuvoraLogger_.Handles(level)) {               \
-    } else                                                                             \
+#define NUVORA_LOG_AT(logger, level)                                     \
+    if (auto& nuvoraLogger_ = (logger); !nuvoraLogger_.Handles(level)) { \
+    } else                                                               \
         ::Nuvora::Logging::LogMessage(__FILE__, __func__, __LINE__, (level), nuvoraLogger_)
 
 #define NUVORA_LOG(level) NUVORA_LOG_AT(::Nuvora::Logging::Logger::Current(), level)

@@ -33,7 +33,8 @@ void DestroyDefaultLogger()
 
 Logger::Logger(std::ostream& out, const LogConfig& config)
     : target_{&out}, config_{config}, writer_{&Logger::MessageWriter, this}
-{}
+{
+}
 
 Logger::Logger(std::ostream& out, LogLevel level) : Logger{out, LogConfig{level}} {}
 
@@ -42,10 +43,10 @@ Logger::Logger(const std::string& filename, const LogConfig& config)
       target_{&file_},
       config_{config},
       writer_{&Logger::MessageWriter, this}
-{}
+{
+}
 
-Logger::Logger(const std::string& filename, LogLevel level) : Logger{filename, LogConfig{level}}
-{}
+Logger::Logger(const std::string& filename, LogLevel level) : Logger{filename, LogConfig{level}} {}
 
 Logger::~Logger()
 {
@@ -79,7 +80,10 @@ Logger& Logger::Push(std::unique_ptr<LogEntry> entry)
     return *this;
 }
 
-bool Logger::IsOpen() const { return target_ != &file_ || file_.is_open(); }
+bool Logger::IsOpen() const
+{
+    return target_ != &file_ || file_.is_open();
+}
 
 void Logger::MessageWriter()
 {

@@ -17,8 +17,7 @@ namespace Nuvora {
 namespace Logging {
 
 /// One line on its way to the output: its level and its text.
-struct LogEntry
-{
+struct LogEntry {
     explicit LogEntry(LogLevel lvl) : level{lvl} {}
 
     LogLevel level;
@@ -28,8 +27,7 @@ struct LogEntry
 /// The asynchronous logger. Statements format their line in the calling
 /// thread and queue it; one writer thread writes the lines in queue order,
 /// one flush per line. Destroying the logger writes every queued line first.
-class Logger
-{
+class Logger {
 public:
     /// Logs to `out`, which must outlive the logger.
     Logger(std::ostream& out, const LogConfig& config);

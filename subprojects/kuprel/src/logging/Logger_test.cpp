@@ -34,7 +34,8 @@ TEST(LogLevelTest, NamesAndNumbers)
             LogLevel level{bad};
             FAIL() << bad;
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string{e.what()}, "[kuprel] logging ERROR: invalid log level '" + bad + "'");
+            EXPECT_EQ(std::string{e.what()},
+                      "[kuprel] logging ERROR: invalid log level '" + bad + "'");
         }
     }
 }
