@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Deterministic simulator of amplicon read sets for tovra cluster.
+
+Writes, into an output folder:
+  guides.fasta (+ .fai)          one guide record per locus, "<locus>_ref|<locus>"
+  <sample>.fastq (+ .fai)        reads of one sample (plain)
+  <sample>.fastq.gz (+ .fai/.gzi) reads of one sample (bgzip), for the samples chosen
+  reads.fofn                     the read files, relative to the output folder
+  truth.tsv                      sample, locus, haplotype, frequency, reads, sequence
+  chimeras.tsv                   the chimeric reads made on purpose
+
+Reads imitate long accurate single-molecule reads: a mean quality of 20-40 per
+read, errors mostly one-base insertions and deletions in homopolymers, some
+substitutions, either orientation, a few reads of no locus and a few PCR
+chimeras joining two haplotypes of one locus.
+"""
+import argparse
+import os
+import random
+import subprocess
+import sys
+
+PRESETS = {
+    # samples, loci, reads per sample and locus, locus length range
+    "demo": dict(samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2),
+    "small": dict(samples=2, loci=3, reads=150, length=(1000, 3000), bgzip=1, offtarget=10, chimeras=3),
+    "medium": dict(samples=8, loci=6, reads=2100, length=(1000, 10000), bgzip=2, offtarget=200, chimeras=20),
+    "large": dict(samples=16, loci=12, reads=5200, length=(1000, 10000), bgzip=4, offtarget=1000, chimeras=80),
+}
+
+BASES = "ACGT"
+COMPLEMENT = str.maketrans("ACGT", "TGCA")
+
+
+def revcomp(seq):
+    return seq.translate(COMPLEMENT)[::-1]
+
+
+def random_locus(rng, length):
+    """Random sequence with natural homopolymer runs but no long repeats."""
+    out = []
+    while len(out) < length:
+        base = rng.choice(BASES)
+        if out and out[-1] == base:
+            continue
+        u = rng.random()
+        run = 1 if u < 0.72 else 2 if u < 0.92 else 3 if u < 0.98 else rng.randint(4, 5)
+        out.extend(base * run)
+    return "".join(out[:length])
+
+
+def mutate(rng, ref, count):
+    """A haplotype: `count` substitutions away from `ref`, outside homopolymers
+    and away from the ends that reads lose to trimming."""
+    seq = list(ref)
+    margin = 80
+    positions = set()
+    while len(positions) < count:
+        p = rng.randint(margin, len(ref) - margin - 1)
+        if any(abs(p - q) < 40 for q in positions):
+            continue
+        if seq[p - 1] == seq[p] or seq[p + 1] == seq[p]:
+            continue
+        choices = [b for b in BASES if b != seq[p] and b != seq[p - 1] and b != seq[p + 1]]
+        if not choices:
+            continue
+        seq[p] = rng.choice(choices)
+        positions.add(p)
+    return "".join(seq)
+
+
+def homopolymer_starts(seq):
+    starts = []
+    i = 0
+    while i < len(seq):
+        j = i
+        while j < len(seq) and seq[j] == seq[i]:
+            j += 1
+        if j - i >= 2:
+            starts.append((i, j - i))
+        i = j
+    return starts
+
+
+def sequencing_errors(rng, seq, qv):
+    """Applies errors at the rate of the read's mean quality: 80% one-base
+    indels in homopolymers, 20% substitutions."""
+    rate = 10 ** (-qv / 10.0)
+    count = sum(1 for _ in range(max(1, int(len(seq) * rate * 3))) if rng.random() < 1 / 3)
+    if count == 0:
+        return seq
+    runs = homopolymer_starts(seq)
+    edits = []
+    for _ in range(count):
+        if runs and rng.random() < 0.8:
+            start, length = rng.choice(runs)
+            edits.append((start, "ins" if rng.random() < 0.5 else "del"))
+        else:
+            edits.append((rng.randrange(len(seq)), "sub"))
+    out = list(seq)
+    for pos, kind in sorted(edits, reverse=True):
+        if kind == "ins":
+            out.insert(pos, out[pos])
+        elif kind == "del" and len(out) > 1:
+            del out[pos]
+        elif kind == "sub":
+            out[pos] = rng.choice([b for b in BASES if b != out[pos]])
+    return "".join(out)
+
+
+class Qualities:
+    """Quality strings around a read's mean, cut from precomputed pools so
+    that large sets are quick to write."""
+
+    def __init__(self, rng):
+        self.pools = {}
+        for qv in range(20, 41):
+            chars = [chr(33 + max(2, min(93, int(rng.gauss(qv, 4))))) for _ in range(30000)]
+            self.pools[qv] = "".join(chars)
+
+    def make(self, rng, qv, length):
+        pool = self.pools[qv]
+        out = []
+        while length > 0:
+            take = min(length, len(pool) - 1)
+            start = rng.randrange(len(pool) - take)
+            out.append(pool[start:start + take])
+            length -= take
+        return "".join(out)
+
+
+def frequencies(rng, count):
+    """Uneven haplotype frequencies, none below 5%."""
+    if count == 1:
+        return [1.0]
+    while True:
+        weights = [rng.uniform(0.05, 1.0) for _ in range(count)]
+        total = sum(weights)
+        freqs = [w / total for w in weights]
+        if min(freqs) >= 0.05:
+            return freqs
+
+
+def run(cmd):
+    subprocess.run(cmd, check=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("preset", choices=sorted(PRESETS))
+    parser.add_argument("outdir")
+    parser.add_argument("--seed", type=int, default=7)
+    args = parser.parse_args()
+    p = PRESETS[args.preset]
+    rng = random.Random(args.seed)
+    os.makedirs(args.outdir, exist_ok=True)
+    quals = Qualities(rng)
+
+    loci = []
+    for i in range(p["loci"]):
+        name = f"locus{i + 1}"
+        ref = random_locus(rng, rng.randint(*p["length"]))
+        haplotypes = [ref] + [mutate(rng, ref, rng.randint(2, 6)) for _ in range(3)]
+        loci.append((name, ref, haplotypes))
+
+    with open(os.path.join(args.outdir, "guides.fasta"), "w") as out:
+        for name, ref, _ in loci:
+            out.write(f">{name}_ref|{name}\n")
+            for j in range(0, len(ref), 80):
+                out.write(ref[j:j + 80] + "\n")
+
+    truth = open(os.path.join(args.outdir, "truth.tsv"), "w")
+    truth.write("sample\tlocus\thaplotype\tfrequency\treads\tsequence\n")
+    chimera_log = open(os.path.join(args.outdir, "chimeras.tsv"), "w")
+    chimera_log.write("sample\tread\tlocus\tleft\tright\tjunction\n")
+    files = []
+    for s in range(p["samples"]):
+        sample = f"sample{s + 1}"
+        records = []
+        hole = 0
+        for name, ref, haplotypes in loci:
+            count = rng.randint(1, 4)
+            chosen = rng.sample(range(len(haplotypes)), count)
+            freqs = frequencies(rng, count)
+            counts = [max(1, round(f * p["reads"])) for f in freqs]
+            for h, f, c in zip(chosen, freqs, counts):
+                truth.write(f"{sample}\t{name}\th{h}\t{f:.4f}\t{c}\t{haplotypes[h]}\n")
+                for _ in range(c):
+                    records.append((haplotypes[h], None))
+            if count >= 2:
+                for _ in range(p["chimeras"]):
+                    a, b = rng.sample(chosen, 2)
+                    cut = rng.randint(len(ref) // 4, 3 * len(ref) // 4)
+                    records.append((haplotypes[a][:cut] + haplotypes[b][cut:], f"{name}\th{a}\th{b}\t{cut}"))
+        for _ in range(p["offtarget"]):
+            records.append((random_locus(rng, rng.randint(*p["length"])), None))
+        rng.shuffle(records)
+        path = os.path.join(args.outdir, f"{sample}.fastq")
+        with open(path, "w") as out:
+            for seq, chimera in records:
+                hole += 1
+                if chimera:
+                    chimera_log.write(f"{sample}\tm84001_{sample}/{hole}/ccs\t{chimera}\n")
+                qv = rng.randint(20, 40)
+                read = sequencing_errors(rng, seq if rng.random() < 0.5 else revcomp(seq), qv)
+                out.write(f"@m84001_{sample}/{hole}/ccs\n{read}\n+\n{quals.make(rng, qv, len(read))}\n")
+        if s < p["bgzip"]:
+            run(["bgzip", "-f", "-i", path])
+            path += ".gz"
+        run(["samtools", "fqidx", path])
+        files.append(os.path.basename(path))
+    truth.close()
+    chimera_log.close()
+
+    run(["samtools", "faidx", os.path.join(args.outdir, "guides.fasta")])
+    with open(os.path.join(args.outdir, "reads.fofn"), "w") as out:
+        for f in files:
+            out.write(f + "\n")
+    print(f"wrote {args.preset} set to {args.outdir}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
