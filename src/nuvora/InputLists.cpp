@@ -1,0 +1,81 @@
+#include "nuvora/InputLists.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Nuvora {
+namespace Selvo {
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    return '"' + text + '"';
+}
+
+bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suffixes)
+{
+    for (const char* suffix : suffixes) {
+        if (name.ends_with(suffix)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandInputFiles(const std::string& path)
+{
+    if (EndsWithAny(path, {"fasta", "fa", "fastq", "fq"})) return {path};
+    if (path.ends_with("fofn")) {
+        auto files = ReadFileList(path);
+        CheckFilesReadable(files);
+        return files;
+    }
+    throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " + Quoted(path));
+}
+
+std::vector<std::string> ReadFileList(const std::string& path)
+{
+    if (path.empty()) throw std::runtime_error("No file provided.");
+    std::ifstream file{path};
+    if (!file) throw std::runtime_error("Cannot open file: " + Quoted(path));
+    std::stringstream content;
+    content << file.rdbuf();
+    return ReadFofnLines(content);
+}
+
+std::vector<std::string> ReadFofnLines(std::istream& in)
+{
+    std::vector<std::string> entries;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) throw std::runtime_error("Empty line.");
+        if (line.find(' ') != std::string::npos) {
+            throw std::runtime_error("Unexpected whitespace: " + Quoted(line));
+        }
+        entries.push_back(line);
+    }
+    return entries;
+}
+
+void CheckFilesReadable(const std::vector<std::string>& paths)
+{
+    for (const auto& path : paths) {
+        if (!std::ifstream{path}) throw std::runtime_error("Unable to open: " + path);
+    }
+}
+
+std::unordered_set<std::string> ReadOffTargetGroups(const std::string& path)
+{
+    if (path.empty()) return {};
+    const auto names = ReadFileList(path);
+    return {names.begin(), names.end()};
+}
+
+bool HasFastaEnding(const std::string& name)
+{
+    return EndsWithAny(name, {"fasta", "fa"});
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora

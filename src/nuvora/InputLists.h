@@ -1,0 +1,37 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Nuvora {
+namespace Selvo {
+
+/// The files named by a guide-input or read-input argument: the argument
+/// itself when it ends in "fasta", "fa", "fastq" or "fq" (not opened here),
+/// the checked entries of the list file when it ends in "fofn". Suffixes are
+/// case-sensitive and need no dot, so "reads.fq.gz" is only accepted inside
+/// a list file.
+std::vector<std::string> ExpandInputFiles(const std::string& path);
+
+/// The entries of a list file, in file order; an empty file gives none.
+std::vector<std::string> ReadFileList(const std::string& path);
+
+/// The entries of a list, one per line. An entry may be neither empty nor
+/// contain a blank; tabs and carriage returns stay part of it.
+std::vector<std::string> ReadFofnLines(std::istream& in);
+
+/// Fails on the first path that cannot be opened for reading.
+void CheckFilesReadable(const std::vector<std::string>& paths);
+
+/// The group names listed in the file named by the option "off-target-groups";
+/// nothing when the option is empty.
+std::unordered_set<std::string> ReadOffTargetGroups(const std::string& path);
+
+/// True when the name ends in "fasta" or "fa" (case-sensitive, no dot
+/// needed); every other name is read as FASTQ.
+bool HasFastaEnding(const std::string& name);
+
+}  // namespace Selvo
+}  // namespace Nuvora
