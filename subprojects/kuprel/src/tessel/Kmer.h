@@ -154,9 +154,7 @@ public:
     constexpr void Canonicalize() noexcept
     {
         const uint64_t rc = ReverseComplementValue(value, size);
-        const bool flip = value >= rc;
-        value = flip ? rc : value;
-        strand ^= static_cast<uint8_t>(flip);
+        TakeWhen(rc, value >= rc);
     }
 
     constexpr Kmer Canonical() const noexcept
@@ -177,9 +175,7 @@ public:
     constexpr void HashCanonicalize() noexcept
     {
         const uint64_t rc = ReverseComplementValue(value, size);
-        const bool flip = MaskedHash64(rc, size) <= MaskedHash64(value, size);
-        value = flip ? rc : value;
-        strand ^= static_cast<uint8_t>(flip);
+        TakeWhen(rc, MaskedHash64(rc, size) <= MaskedHash64(value, size));
     }
 
     constexpr Kmer HashCanonical() const noexcept
@@ -214,6 +210,13 @@ public:
     constexpr bool operator!=(const Kmer& other) const noexcept { return !(*this == other); }
 
 private:
+    /// Becomes the reverse complement rc, without a branch, when flip holds.
+    constexpr void TakeWhen(uint64_t rc, bool flip) noexcept
+    {
+        value = flip ? rc : value;
+        strand ^= static_cast<uint8_t>(flip);
+    }
+
     template <std::integral Base>
     static constexpr uint64_t Code(Base base) noexcept
     {
