@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace Nuvora {
+namespace BAM {
+namespace testing {
+
+/// A fresh directory under the system's temporary directory, removed with
+/// everything in it when the object goes away. Tests only.
+class TempDirectory {
+public:
+    TempDirectory()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rellix-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error{"cannot create temporary directory"};
+        path_ = pattern;
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    /// The full name of a file in this directory.
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+    /// Writes the bytes to a file in this directory and returns its full name.
+    std::string Write(const std::string& name, const std::string& contents) const
+    {
+        const std::string filename = File(name);
+        std::ofstream out{filename, std::ios::binary};
+        out << contents;
+        if (!out) throw std::runtime_error{"cannot write " + filename};
+        return filename;
+    }
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// The whole content of a file.
+inline std::string ReadFile(const std::string& filename)
+{
+    std::ifstream in{filename, std::ios::binary};
+    if (!in) throw std::runtime_error{"cannot read " + filename};
+    return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+}
+
+/// Runs a shell command of a test's own making and fails the test's set-up
+/// when it does not succeed.
+inline void RunCommand(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0) throw std::runtime_error{"command failed: " + command};
+}
+
+}  // namespace testing
+}  // namespace BAM
+}  // namespace Nuvora
