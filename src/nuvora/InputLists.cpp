@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/ReadFofnLines.h"
+
 namespace Nuvora {
 namespace Selvo {
 namespace {
@@ -46,14 +48,12 @@ std::vector<std::string> ReadFileList(const std::string& path)
 
 std::vector<std::string> ReadFofnLines(std::istream& in)
 {
-    std::vector<std::string> entries;
-    std::string line;
-    while (std::getline(in, line)) {
+    auto entries = BAM::ReadFofnLines(in);
+    for (const auto& line : entries) {
         if (line.empty()) throw std::runtime_error("Empty line.");
         if (line.find(' ') != std::string::npos) {
             throw std::runtime_error("Unexpected whitespace: " + Quoted(line));
         }
-        entries.push_back(line);
     }
     return entries;
 }
