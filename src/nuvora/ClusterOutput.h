@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "nuvora/ClusterFilter.h"
+#include "nuvora/ClusterModel.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+/// The three output files of a cluster run, named after the prefix.
+struct ClusterOutputFiles {
+    explicit ClusterOutputFiles(const std::string& prefix);
+
+    std::string readInfo;
+    std::string passed;
+    std::string failed;
+};
+
+/// Writes the read-information table and the passed and failed cluster
+/// FASTA files: every cluster of every locus in map order, its reads in name
+/// order, its record in the passed file when no filter fails.
+///
+/// The files are written under temporary names and moved into place only
+/// once all three are complete, so a failed run leaves no output file behind
+/// (and no older output overwritten). Throws std::runtime_error naming the
+/// file that could not be written, or the cluster error that stopped it.
+void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
+                         const ClusterFilterSettings& filterSettings);
+
+/// The diversity of a cluster's labels; -1 for a length cluster ("bp-...").
+double LabelDiversity(const ClusterInfo& cluster);
+
+/// The mean of the reads' mean qualities. Throws std::runtime_error
+/// "Problem while calculating AverageClusterQV" without reads or when the
+/// sum is exactly 0.
+double AverageClusterQv(const ClusterInfo& cluster);
+
+/// One line of the read-information table, newline included.
+std::string ReadInfoLine(const ReadInfo& read, size_t locusClusters, double chimeraScore);
+
+/// The FASTA record of a cluster (header and sequence lines).
+std::string ClusterRecord(const ClusterInfo& cluster, double diversity, double averageQv,
+                          const std::string& filterText);
+
+}  // namespace Selvo
+}  // namespace Nuvora
