@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Nuvora {
+namespace BAM {
+
+/// Random access to the sequences of a FASTA file (plain, or BGZF with its
+/// ".gzi") through its existing ".fai" index; never builds an index.
+///
+/// Ranges are 0-based and half-open. A range that is negative, inverted or
+/// runs past the end of the sequence is refused rather than clamped.
+/// Fetched bases come without line ends or other white space.
+class IndexedFastaReader {
+public:
+    /// Loads filename + ".fai"; throws std::runtime_error when it cannot.
+    explicit IndexedFastaReader(const std::string& filename);
+
+    /// Opens a second, independent reader on the same file.
+    IndexedFastaReader(const IndexedFastaReader& other);
+    IndexedFastaReader& operator=(const IndexedFastaReader& other);
+    IndexedFastaReader(IndexedFastaReader&&) noexcept;
+    IndexedFastaReader& operator=(IndexedFastaReader&&) noexcept;
+    ~IndexedFastaReader();
+
+    /// The bases [begin, end) of a sequence; "" when begin equals end.
+    std::string Subsequence(const std::string& name, int32_t begin, int32_t end) const;
+
+    /// The bases of a region text: "name", "name:begin" or "name:begin-end",
+    /// positions 1-based and inclusive.
+    std::string Subsequence(const char* region) const;
+
+    int32_t NumSequences() const;
+    /// Throws std::runtime_error for a row not below NumSequences().
+    std::string Name(size_t row) const;
+    std::vector<std::string> Names() const;
+    bool HasSequence(const std::string& name) const;
+    /// Throws std::runtime_error for a name not in the index.
+    int32_t SequenceLength(const std::string& name) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d_;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

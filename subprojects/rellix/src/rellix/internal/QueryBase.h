@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+
+namespace Nuvora {
+namespace BAM {
+namespace internal {
+
+/// Base of the sequential record readers: GetNext() fills the next record,
+/// and range-for iterates over every record that is left.
+template <typename T>
+class QueryBase {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T*;
+        using reference = T&;
+
+        iterator() = default;
+        explicit iterator(QueryBase* reader) : reader_{reader} { Advance(); }
+
+        T& operator*() { return record_; }
+        T* operator->() { return &record_; }
+        iterator& operator++()
+        {
+            Advance();
+            return *this;
+        }
+
+        /// Iterators are equal when they read from the same reader; a
+        /// finished iterator equals end().
+        friend bool operator==(const iterator& a, const iterator& b)
+        {
+            return a.reader_ == b.reader_;
+        }
+
+    private:
+        void Advance()
+        {
+            if (reader_ != nullptr && !reader_->GetNext(record_)) reader_ = nullptr;
+        }
+
+        QueryBase* reader_ = nullptr;
+        T record_;
+    };
+
+    QueryBase() = default;
+    QueryBase(const QueryBase&) = default;
+    QueryBase(QueryBase&&) noexcept = default;
+    QueryBase& operator=(const QueryBase&) = default;
+    QueryBase& operator=(QueryBase&&) noexcept = default;
+    virtual ~QueryBase() = default;
+
+    /// Fills the next record; false, leaving the record untouched, when there
+    /// is none.
+    virtual bool GetNext(T& record) = 0;
+
+    iterator begin() { return iterator{this}; }
+    iterator end() { return iterator{}; }
+};
+
+}  // namespace internal
+}  // namespace BAM
+}  // namespace Nuvora
