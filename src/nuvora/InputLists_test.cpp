@@ -2,114 +2,88 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "rellix/testing/Fixtures.h"
+#include "rellix/testing/TempDirectory.h"
+
 using namespace Nuvora::Selvo;
-namespace fs = std::filesystem;
+using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::TempDirectory;
 
 namespace {
 
-/// A scratch directory that is the current directory for one test, so that
-/// list entries can be plain relative names.
-class InputListsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("input_lists_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-    static void Write(const std::string& name, const std::string& content)
-    {
-        std::ofstream{name, std::ios::binary} << content;
-    }
-
-    fs::path dir_;
-    fs::path previous_;
-};
-
-std::string ErrorOf(const std::function<void()>& call)
+std::string Error(const std::function<void()>& call)
 {
-    try {
-        call();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "<no error>";
+    return ErrorOf<std::runtime_error>(call);
 }
 
 }  // namespace
 
-TEST_F(InputListsTest, SequenceFileNamesExpandToThemselves)
+TEST(InputListsTest, SequenceFileNamesExpandToThemselves)
 {
     for (const std::string name : {"guides.fa", "guidesfa", "fa", "r.fastq", "r.fq", "g.fasta"}) {
         EXPECT_EQ(ExpandInputFiles(name), std::vector<std::string>{name});
     }
     for (const std::string name : {"guides.FASTA", "reads.fq.gz", "", "reads.txt"}) {
-        EXPECT_EQ(ErrorOf([&] { ExpandInputFiles(name); }),
+        EXPECT_EQ(Error([&] { ExpandInputFiles(name); }),
                   "Unsupported file extension seen, `fofn` expected: \"" + name + "\"");
     }
 }
 
-TEST_F(InputListsTest, FofnLineRules)
+TEST(InputListsTest, FofnLineRules)
 {
-    Write("a.fastq", "");
-    Write("b.fastq", "");
+    const TempDirectory dir;
+    const auto a = dir.Write("a.fastq", "");
+    const auto b = dir.Write("b.fastq", "");
+    const auto missing = dir.File("missing.fastq");
     struct Case {
         std::string content;
-        std::string error;  // empty: expands to a.fastq, b.fastq
+        std::string error;  // empty: expands to a, b
     };
     const std::vector<Case> table{
-        {"a.fastq\nb.fastq\n", ""},
-        {"a.fastq\nb.fastq", ""},
-        {"a.fastq\n\nb.fastq\n", "Empty line."},
-        {"a.fastq\nb.fastq\n\n", "Empty line."},
+        {a + "\n" + b + "\n", ""},
+        {a + "\n" + b, ""},
+        {a + "\n\n" + b + "\n", "Empty line."},
+        {a + "\n" + b + "\n\n", "Empty line."},
         {"a b.fastq\n", "Unexpected whitespace: \"a b.fastq\""},
-        {"a.fastq\r\n", "Unable to open: a.fastq\r"},
-        {"a.fastq\nmissing.fastq\n", "Unable to open: missing.fastq"},
+        {a + "\r\n", "Unable to open: " + a + "\r"},
+        {a + "\n" + missing + "\n", "Unable to open: " + missing},
     };
     for (const auto& [content, error] : table) {
-        Write("in.fofn", content);
+        const auto fofn = dir.Write("in.fofn", content);
         if (error.empty()) {
-            EXPECT_EQ(ExpandInputFiles("in.fofn"),
-                      (std::vector<std::string>{"a.fastq", "b.fastq"}));
+            EXPECT_EQ(ExpandInputFiles(fofn), (std::vector<std::string>{a, b}));
         } else {
-            EXPECT_EQ(ErrorOf([] { ExpandInputFiles("in.fofn"); }), error) << content;
+            EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), error) << content;
         }
     }
 }
 
-TEST_F(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
+TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
 {
     std::istringstream in{"z\tq\nb\na"};
     EXPECT_EQ(ReadFofnLines(in), (std::vector<std::string>{"z\tq", "b", "a"}));
-    Write("empty.fofn", "");
-    EXPECT_TRUE(ExpandInputFiles("empty.fofn").empty());
-    EXPECT_EQ(ErrorOf([] { ExpandInputFiles("missing.fofn"); }),
-              "Cannot open file: \"missing.fofn\"");
-    EXPECT_EQ(ErrorOf([] { ReadFileList(""); }), "No file provided.");
+    const TempDirectory dir;
+    EXPECT_TRUE(ExpandInputFiles(dir.Write("empty.fofn", "")).empty());
+    const auto missing = dir.File("missing.fofn");
+    EXPECT_EQ(Error([&] { ExpandInputFiles(missing); }), "Cannot open file: \"" + missing + "\"");
+    EXPECT_EQ(Error([] { ReadFileList(""); }), "No file provided.");
 }
 
-TEST_F(InputListsTest, OffTargetGroups)
+TEST(InputListsTest, OffTargetGroups)
 {
     EXPECT_TRUE(ReadOffTargetGroups("").empty());
-    Write("groups.txt", "locusA\nlocusB\nlocusA\n");
-    EXPECT_EQ(ReadOffTargetGroups("groups.txt"),
+    const TempDirectory dir;
+    EXPECT_EQ(ReadOffTargetGroups(dir.Write("groups.txt", "locusA\nlocusB\nlocusA\n")),
               (std::unordered_set<std::string>{"locusA", "locusB"}));
-    EXPECT_EQ(ErrorOf([] { ReadOffTargetGroups("nope.txt"); }), "Cannot open file: \"nope.txt\"");
+    const auto missing = dir.File("nope.txt");
+    EXPECT_EQ(Error([&] { ReadOffTargetGroups(missing); }),
+              "Cannot open file: \"" + missing + "\"");
 }
 
 TEST(HasFastaEndingTest, SuffixRule)
