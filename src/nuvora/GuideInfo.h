@@ -6,12 +6,21 @@
 
 #include <tsl/robin_map.h>
 
+#include "tessel/Kmer.h"
+
 namespace Nuvora {
 namespace Tessel {
 class DBGraph;
 }
 
 namespace Selvo {
+
+/// Spreads packed k-mer values over the hash table. Their low bits are the
+/// last bases, which are far from uniform (homopolymer-compressed sequence
+/// never repeats a base), so the identity hash would cluster them.
+struct KmerValueHash {
+    size_t operator()(uint64_t value) const noexcept { return Tessel::Hash64(value); }
+};
 
 /// The guide loci of a run: every guide record by name with its number, and
 /// the canonical k-mers that occur in exactly one guide record.
@@ -23,7 +32,7 @@ struct GuideInfo {
     std::unordered_map<std::string, int32_t> nameToGuide;
     /// Packed canonical k-mer value to the number of the one guide holding it.
     /// Every k-mer of every read is looked up here.
-    tsl::robin_map<uint64_t, int32_t> kmerToGuide;
+    tsl::robin_map<uint64_t, int32_t, KmerValueHash> kmerToGuide;
 };
 
 /// Reads the guides named by the guide input (a sequence file or a FOFN) and
