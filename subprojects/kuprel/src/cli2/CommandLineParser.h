@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli2/Interface.h"
+#include "cli2/Option.h"
+#include "cli2/OptionValue.h"
+#include "cli2/Results.h"
+
+namespace Nuvora {
+namespace CLI_v2 {
+namespace internal {
+
+/// Turns one tool's argument list into its Results.
+///
+/// Long options: "--name value" or "--name=value". One-letter options:
+/// "-x value", "-xVALUE", "-x=VALUE", and switches grouped behind one hyphen
+/// ("-vq"); a value-taking letter that ends a group takes the next argument
+/// ("-vj 4"). "--" makes every later argument positional; "-" alone and
+/// anything not starting with a hyphen is positional. Hidden names parse
+/// like names. INT, UINT and FLOAT values are read with the suffix number
+/// readers (their errors pass through); switches take "true"/"on"/
+/// "false"/"off" after an equals sign. Choices and positional counts are not
+/// checked here.
+///
+/// Malformed command lines throw std::runtime_error with the text
+/// "[kuprel] command line parser ERROR: <reason>\n" at the first problem.
+class CommandLineParser {
+public:
+    explicit CommandLineParser(Interface interface);
+
+    /// The first argument is the program or tool name and is not parsed.
+    Results Parse(const std::vector<std::string>& arguments) const;
+
+private:
+    using Queue = std::deque<std::string>;
+
+    void ParseLongOption(const std::string& argument, Queue& queue, Results& results) const;
+    void ParseShortOption(const std::string& argument, Queue& queue, Results& results) const;
+    /// Takes the option's value from the next argument.
+    void ParseNextArgumentValue(const std::string& name, const OptionData& option, Queue& queue,
+                                Results& results) const;
+    const OptionData& OptionFor(const std::string& name) const;
+    void ValidateOptionValue(const std::string& value, const std::string& name,
+                             OptionValueType type) const;
+    OptionValue ValueFromText(OptionValueType type, const std::string& text) const;
+
+    Interface interface_;
+    std::vector<OptionData> options_;
+    std::unordered_map<std::string, OptionData> optionTable_;
+};
+
+}  // namespace internal
+}  // namespace CLI_v2
+}  // namespace Nuvora

@@ -1,0 +1,214 @@
+#include "cli2/CommandLineParser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "cli2/BuiltInOptions.h"
+
+using namespace Nuvora::CLI_v2;
+using internal::BuiltInOptions;
+using internal::CommandLineParser;
+using testing::StrEq;
+using testing::ThrowsMessage;
+using Arguments = std::vector<std::string>;
+
+namespace {
+
+const Option kN{R"({"names": "n", "description": "An integer.", "type": "int"})"};
+const Option kF{R"({"names": "f", "description": "A number.", "type": "float"})"};
+const Option kS{R"({"names": ["s"], "description": "A text.", "type": "string"})"};
+
+// A switch v, an unsigned j (default 0), an INT n, a FLOAT f, a STRING s and
+// the built-in log-level with its hidden name.
+CommandLineParser TestParser()
+{
+    Interface interface {
+        "tool", "d", "v"
+    };
+    interface.AddOptions({kN, kF, kS}).EnableVerboseOption();
+    return CommandLineParser{interface};
+}
+
+Results Parsed(const Arguments& arguments)
+{
+    return TestParser().Parse(arguments);
+}
+
+std::string ParserError(const std::string& reason)
+{
+    return "[kuprel] command line parser ERROR: " + reason + "\n";
+}
+
+uint64_t Threads(const Results& results)
+{
+    return results[BuiltInOptions::NumThreads];
+}
+bool Verbose(const Results& results)
+{
+    return results[BuiltInOptions::Verbose];
+}
+
+}  // namespace
+
+TEST(CommandLineParserTest, ToolNameAloneGivesDefaults)
+{
+    const Results results = Parsed({"tool"});
+    EXPECT_EQ(results.InputCommandLine(), "tool");
+    EXPECT_TRUE(results.PositionalArguments().empty());
+    EXPECT_EQ(Threads(results), 0u);
+    EXPECT_TRUE(results[BuiltInOptions::NumThreads].IsDefault());
+    EXPECT_FALSE(Verbose(results));
+    EXPECT_EQ(Parsed({"tool", "a", "-j", "2"}).InputCommandLine(), "tool a -j 2");
+}
+
+TEST(CommandLineParserTest, EveryFormOfAValue)
+{
+    for (const Arguments& arguments :
+         {Arguments{"tool", "--num-threads", "4"}, Arguments{"tool", "--num-threads=4"},
+          Arguments{"tool", "-j", "4"}, Arguments{"tool", "-j4"}, Arguments{"tool", "-j=4"}}) {
+        const Results results = Parsed(arguments);
+        EXPECT_EQ(Threads(results), 4u) << results.InputCommandLine();
+        EXPECT_TRUE(results[BuiltInOptions::NumThreads].IsUserProvided());
+        EXPECT_TRUE(results.PositionalArguments().empty());
+    }
+}
+
+TEST(CommandLineParserTest, HiddenNameSetsTheOption)
+{
+    const Results results = Parsed({"tool", "--logLevel", "DEBUG"});
+    EXPECT_EQ(static_cast<std::string>(results[BuiltInOptions::LogLevel]), "DEBUG");
+    EXPECT_TRUE(results[BuiltInOptions::LogLevel].IsUserProvided());
+}
+
+TEST(CommandLineParserTest, Switches)
+{
+    EXPECT_TRUE(Verbose(Parsed({"tool", "-v"})));
+    EXPECT_FALSE(Verbose(Parsed({"tool", "--verbose=false"})));
+    EXPECT_FALSE(Verbose(Parsed({"tool", "-v", "--verbose=OFF"})));
+    EXPECT_TRUE(Verbose(Parsed({"tool", "--verbose=On"})));
+    const Results separate = Parsed({"tool", "--verbose", "false"});
+    EXPECT_TRUE(Verbose(separate));
+    EXPECT_EQ(separate.PositionalArguments(), Arguments{"false"});
+    EXPECT_TRUE(Verbose(Parsed({"tool", "-vv"})));
+}
+
+TEST(CommandLineParserTest, GroupedLetters)
+{
+    const Results attached = Parsed({"tool", "-vj4"});
+    EXPECT_TRUE(Verbose(attached));
+    EXPECT_EQ(Threads(attached), 4u);
+
+    // A value-taking letter that ends a group takes the next argument.
+    const Results next = Parsed({"tool", "-vj", "4"});
+    EXPECT_TRUE(Verbose(next));
+    EXPECT_EQ(Threads(next), 4u);
+    EXPECT_TRUE(next.PositionalArguments().empty());
+    EXPECT_THAT(
+        [] {
+            Parsed({"tool", "-vj"});
+        },
+        ThrowsMessage<std::runtime_error>(StrEq(ParserError("value is missing for option 'j'"))));
+    EXPECT_THAT(
+        [] {
+            Parsed({"tool", "-vs", "-x"});
+        },
+        ThrowsMessage<std::runtime_error>(StrEq(ParserError("value is missing for option 's'"))));
+}
+
+TEST(CommandLineParserTest, NegativeNumbersAndDashes)
+{
+    EXPECT_EQ(static_cast<int64_t>(Parsed({"tool", "-n", "-5"})[kN]), -5);
+    EXPECT_EQ(static_cast<double>(Parsed({"tool", "-f", "-0.5"})[kF]), -0.5);
+    EXPECT_EQ(static_cast<int64_t>(Parsed({"tool", "--n=-5"})[kN]), -5);
+    EXPECT_EQ(Threads(Parsed({"tool", "--num-threads=-1"})), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(static_cast<std::string>(Parsed({"tool", "-s", "-"})[kS]), "-");
+    EXPECT_EQ(static_cast<std::string>(Parsed({"tool", "-s-x"})[kS]), "-x");
+    EXPECT_EQ(Parsed({"tool", "-"}).PositionalArguments(), Arguments{"-"});
+}
+
+TEST(CommandLineParserTest, EndOfOptionsAndPositionals)
+{
+    const Results results = Parsed({"tool", "a", "--", "-v", "x", "--"});
+    EXPECT_EQ(results.PositionalArguments(), (Arguments{"a", "-v", "x", "--"}));
+    EXPECT_FALSE(Verbose(results));
+    EXPECT_EQ(Parsed({"tool", ""}).PositionalArguments(), Arguments{""});
+}
+
+TEST(CommandLineParserTest, ValuesAndSuffixes)
+{
+    EXPECT_EQ(static_cast<int64_t>(Parsed({"tool", "-n", "10K"})[kN]), 10000);
+    EXPECT_EQ(static_cast<double>(Parsed({"tool", "-f", "1.5k"})[kF]), 1500.0);
+    EXPECT_EQ(static_cast<int64_t>(Parsed({"tool", "-n", "1", "-n", "2"})[kN]), 2);
+    // Choices bind only the default.
+    EXPECT_EQ(Parsed({"tool", "--log-level", "VERBOSE"}).LogLevel(),
+              Nuvora::Logging::LogLevel::VERBOSE);
+    EXPECT_EQ(static_cast<std::string>(Parsed({"tool", "--s=a=b"})[kS]), "a=b");
+}
+
+TEST(CommandLineParserTest, ErrorTexts)
+{
+    const std::vector<std::pair<Arguments, std::string>> cases{
+        {{}, "empty argument list (should have at least the program name)"},
+        {{"tool", "--bogus"}, "unknown option 'bogus'"},
+        {{"tool", "--bogus=1"}, "unknown option 'bogus'"},
+        {{"tool", "-vz"}, "unknown option 'z'"},
+        {{"tool", "-v=1"}, "unknown option '='"},
+        {{"tool", "-5"}, "unknown option '5'"},
+        {{"tool", "--help", "--bogus"}, "unknown option 'bogus'"},
+        {{"tool", "--s"}, "value is missing for option 's'"},
+        {{"tool", "-j"}, "value is missing for option 'j'"},
+        {{"tool", "--s", "--other"}, "value is missing for option 's'"},
+        {{"tool", "--s", "--"}, "value is missing for option 's'"},
+        {{"tool", "-s", "-x"}, "value is missing for option 's'"},
+        {{"tool", "-f", "-.5"}, "value is missing for option 'f'"},
+        {{"tool", "-n", "-"}, "single dash value '-' is not allowed for option 'n'"},
+        {{"tool", "-j", "-"}, "single dash value '-' is not allowed for option 'j'"},
+        {{"tool", "-j", "-5"}, "negative value -5 is not allowed for option 'j'"},
+        {{"tool", "-s", "-5"}, "negative value -5 is not allowed for option 's'"},
+        {{"tool", "--num-threads", "-5"},
+         "negative value -5 is not allowed for option 'num-threads'"},
+        {{"tool", "--verbose=yes"}, "value 'yes' is unexpected after a switch"},
+        {{"tool", "--verbose="}, "value '' is unexpected after a switch"},
+    };
+    for (const auto& [arguments, reason] : cases) {
+        EXPECT_THAT([&] { Parsed(arguments); },
+                    ThrowsMessage<std::runtime_error>(StrEq(ParserError(reason))))
+            << testing::PrintToString(arguments);
+    }
+}
+
+TEST(CommandLineParserTest, NumberReaderErrorsPassThrough)
+{
+    EXPECT_THAT(
+        [] {
+            Parsed({"tool", "-n", "10KB"});
+        },
+        ThrowsMessage<std::runtime_error>(
+            StrEq("[kuprel] string utility ERROR: cannot convert string '10KB' to "
+                  "number, suffix 'B' is not a recognized multipler.")));
+    EXPECT_THAT(
+        [] {
+            Parsed({"tool", "-n", "x"});
+        },
+        ThrowsMessage<std::invalid_argument>(StrEq("stoll")));
+    EXPECT_THAT(
+        [] {
+            Parsed({"tool", "-j="});
+        },
+        ThrowsMessage<std::runtime_error>(
+            StrEq("[kuprel] string utility ERROR: cannot convert empty string to number.")));
+    EXPECT_THAT(
+        [] {
+            Parsed({"tool", "--f=1e999"});
+        },
+        ThrowsMessage<std::out_of_range>(StrEq("stod")));
+}
+
+TEST(CommandLineParserTest, ParserCanParseSeveralLists)
+{
+    const CommandLineParser parser = TestParser();
+    EXPECT_EQ(Threads(parser.Parse({"tool", "-j", "3"})), 3u);
+    EXPECT_EQ(Threads(parser.Parse({"tool"})), 0u);
+}
