@@ -1,4 +1,5 @@
 #include "align/LocalAlign.h"
+#include "align/LocalAlignScorer.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,28 @@ TEST(LocalAlign, ListFormKeepsQueryOrder)
         EXPECT_EQ(all[i].cigarText, one.cigarText);
     }
     EXPECT_TRUE(LocalAlign(target, std::vector<std::string>{}, {2, 5, 3, 3}).empty());
+}
+
+TEST(LocalAlignScorer, GivesTheScoresOfLocalAlign)
+{
+    std::mt19937 rng{5};
+    const std::string bases = "ACGTN";
+    for (int round = 0; round < 20; ++round) {
+        std::string query;
+        for (int i = 0; i < 10 + round * 7; ++i) query += bases[rng() % 5];
+        const LocalAlignScorer scorer{query, LocalAlignConfig::Default()};
+        for (int t = 0; t < 5; ++t) {
+            std::string target = query.substr(rng() % 5);
+            for (char& base : target) {
+                if (rng() % 6 == 0) base = bases[rng() % 5];
+            }
+            target += query.substr(0, rng() % 30);
+            EXPECT_EQ(scorer.Score(target),
+                      LocalAlign(target, query, LocalAlignConfig::Default()).score);
+        }
+        EXPECT_EQ(scorer.Score(""), 0);
+    }
+    EXPECT_EQ(LocalAlignScorer("", LocalAlignConfig::Default()).Score("ACGT"), 0);
 }
 
 }  // namespace
