@@ -1,5 +1,6 @@
 #include "data/CigarOperation.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace Nuvora {
@@ -12,6 +13,22 @@ bool matchCheckEnabled = true;
 constexpr uint32_t kConsumptionBits = 0x3C1A7;
 
 constexpr char kTypeChars[] = "MIDNSHP=XB??????";
+
+// Parsing covers the characters '=' to 'X'; 'B' (BACK) prints but does not parse.
+constexpr char kFirstParsedChar = '=';
+
+constexpr std::array<CigarOperationType, 'X' - '=' + 1> MakeCharToType()
+{
+    std::array<CigarOperationType, 'X' - '=' + 1> table{};
+    table.fill(CigarOperationType::UNKNOWN_OP);
+    constexpr char parsed[] = "MIDNSHP=X";
+    for (int code = 0; parsed[code] != '\0'; ++code) {
+        table[parsed[code] - kFirstParsedChar] = static_cast<CigarOperationType>(code);
+    }
+    return table;
+}
+
+constexpr auto kCharToType = MakeCharToType();
 
 uint32_t ConsumptionOf(CigarOperationType type)
 {
@@ -60,29 +77,11 @@ CigarOperation& CigarOperation::Char(char c)
 
 CigarOperationType CigarOperation::CharToType(char c)
 {
-    using T = CigarOperationType;
-    switch (c) {
-        case 'M':
-            return T::ALIGNMENT_MATCH;
-        case 'I':
-            return T::INSERTION;
-        case 'D':
-            return T::DELETION;
-        case 'N':
-            return T::REFERENCE_SKIP;
-        case 'S':
-            return T::SOFT_CLIP;
-        case 'H':
-            return T::HARD_CLIP;
-        case 'P':
-            return T::PADDING;
-        case '=':
-            return T::SEQUENCE_MATCH;
-        case 'X':
-            return T::SEQUENCE_MISMATCH;
-        default:
-            return T::UNKNOWN_OP;
+    const int index = c - kFirstParsedChar;
+    if (index < 0 || index >= static_cast<int>(kCharToType.size())) {
+        return CigarOperationType::UNKNOWN_OP;
     }
+    return kCharToType[index];
 }
 
 char CigarOperation::TypeToChar(CigarOperationType type)
