@@ -143,8 +143,8 @@ void Locus(size_t numReads, size_t length, double errorRate, uint8_t k)
 
     std::printf("locus: %zu reads of %zu bp, %.1f %% errors, k=%d, %.1f Mb\n", numReads, length,
                 errorRate * 100, int{k}, bases / 1e6);
-    std::printf("  build (orient + add): %8.3f s  %.2f M k-mers/s  nodes %llu\n", build,
-                2 * bases / build / 1e6, static_cast<unsigned long long>(nodesBefore));
+    std::printf("  build (orient + add): %8.3f s  %.3f ms per read  nodes %llu\n", build,
+                build * 1e3 / numReads, static_cast<unsigned long long>(nodesBefore));
     std::printf("  filter (< %d reads):  %8.3f s  nodes left %llu\n", threshold, filter,
                 static_cast<unsigned long long>(graph.NumNodes()));
     std::printf("  bubble search:        %8.3f s  bubbles %zu\n", search, bubbles.size());

@@ -188,10 +188,9 @@ void KnockGraph::RemoveNodesByReadCount(int32_t threshold, bool removeAbove)
         const auto reads = static_cast<int32_t>(node.ReadCount());
         return removeAbove ? reads > threshold : reads < threshold;
     };
-    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), drop), nodes_.end());
-    // The filter usually drops most nodes (every error k-mer): give the room
-    // back for the rest of the locus's work.
-    nodes_.shrink_to_fit();
+    // The filter usually drops most nodes (every error k-mer): the room they
+    // took goes back for the rest of the locus's work.
+    nodes_.EraseIf(drop);
     RebuildIndex();
     DropDanglingLinks();
 }
@@ -206,9 +205,9 @@ void KnockGraph::RebuildIndex()
 void KnockGraph::DropDanglingLinks()
 {
     const auto dangling = [this](uint64_t id) { return index_.find(id) == index_.end(); };
-    for (KnockGraphNode& node : nodes_) {
-        node.predecessors_.EraseIf(dangling);
-        node.successors_.EraseIf(dangling);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        nodes_[i].predecessors_.EraseIf(dangling);
+        nodes_[i].successors_.EraseIf(dangling);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <tsl/robin_set.h>
 
 #include "tessel/Bubble.h"
+#include "tessel/ChunkedVector.h"
 #include "tessel/Kmer.h"
 #include "tessel/KnockGraphNode.h"
 
@@ -40,6 +41,7 @@ public:
     using IdSet = tsl::robin_set<uint64_t, IdHash>;
     using ReadIdMap = tsl::robin_map<std::string, uint32_t>;
     using Walk = std::vector<KnockGraphNode>;
+    using NodeList = ChunkedVector<KnockGraphNode>;
 
     KnockGraph(uint8_t kmerSize, uint64_t numReads);
 
@@ -67,11 +69,9 @@ public:
                        uint64_t steps) const;
 
     uint64_t NumNodes() const noexcept { return nodes_.size(); }
-    uint8_t KmerSize() const noexcept { return kmerSize_; }
-    uint64_t NumReads() const noexcept { return numReads_; }
 
     /// Every node in insertion order.
-    const std::vector<KnockGraphNode>& Nodes() const noexcept { return nodes_; }
+    const NodeList& Nodes() const noexcept { return nodes_; }
     /// The node with the id; throws std::out_of_range ("key not found") when
     /// there is none.
     const KnockGraphNode& Node(uint64_t id) const;
@@ -149,9 +149,9 @@ private:
     static std::string Spell(size_t length, KmerAt kmerAt);
     void RebuildIndex();
 
-    std::vector<KnockGraphNode> nodes_;
+    NodeList nodes_;
     tsl::robin_map<uint64_t, Index, IdHash> index_;
-    uint8_t kmerSize_;
+    uint8_t kmerSize_;  // k of every k-mer added; kept for the record
     uint64_t numReads_;
     ReadIdMap readNameToId_;
     tsl::robin_map<uint32_t, std::string> readIdToName_;
