@@ -2,37 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
+
+#include "nuvora/ChimeraTestSequences.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
-std::string RandomSequence(const size_t length, const unsigned seed)
-{
-    std::mt19937 rng{seed};
-    std::string seq;
-    for (size_t i = 0; i < length; ++i) seq += "ACGT"[rng() % 4];
-    return seq;
-}
-
 /// Two parents differing in nine columns on each side of base 400, and the
 /// chimera of the first one's left half with the second one's right half.
-struct Sequences {
-    std::string p1 = RandomSequence(800, 5);
-    std::string p2 = p1;
-    std::string chimera;
-
-    Sequences()
-    {
-        for (int k = 0; k < 9; ++k) {
-            p2[20 + 40 * k] = p1[20 + 40 * k] == 'A' ? 'C' : 'A';
-            p2[420 + 40 * k] = p1[420 + 40 * k] == 'A' ? 'C' : 'A';
-        }
-        chimera = p1.substr(0, 400) + p2.substr(400);
-    }
-};
+const testdata::ChimeraSequences s{9, 9};
 
 ClusterInfo Cluster(const std::string& sample, const std::string& readFile,
                     const std::string& group, const int32_t number, const int readCount,
@@ -63,7 +43,6 @@ void ExpectLabel(const ClusterInfo& cluster, const double score, const std::stri
 
 TEST(LabelChimeras, ClustersOfAReadFileAreLabelledLargestFirstAcrossLoci)
 {
-    const Sequences s;
     LocusClusterMap loci;
     // Labelling order: S_G2_0, S_G1_0 (equal counts: the later one first),
     // then S_G2_1 and S_G1_1.
@@ -82,7 +61,6 @@ TEST(LabelChimeras, ClustersOfAReadFileAreLabelledLargestFirstAcrossLoci)
 
 TEST(LabelChimeras, ReadFilesWithTheSameSampleNameKeepTheirOwnLabels)
 {
-    const Sequences s;
     LocusClusterMap loci;
     loci[{"a/S.fastq", "G1"}] = {Cluster("S", "a/S.fastq", "G1", 0, 40, s.p2)};
     loci[{"a/S.fastq", "G2"}] = {Cluster("S", "a/S.fastq", "G2", 0, 40, s.p1),
@@ -104,7 +82,6 @@ TEST(LabelChimeras, EmptyConsensusAndEmptyMapAreAccepted)
     LocusClusterMap empty;
     EXPECT_NO_THROW(LabelChimeras(empty));
 
-    const Sequences s;
     LocusClusterMap loci;
     loci[{"f.fastq", "G1"}] = {Cluster("S", "f.fastq", "G1", 0, 40, s.p1),
                                Cluster("S", "f.fastq", "G1", 1, 30, s.p2),
