@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+using namespace Nuvora::CLI_v2;
 using namespace Nuvora::CLI_v2::internal;
 
 namespace {
@@ -81,4 +82,104 @@ TEST(HelpWidthTest, OverrideWinsOverTheTerminal)
     WithStdoutOnTerminal(200, [&seen] { seen = HelpWidth(); });
     HelpWidthOverride(0);
     EXPECT_EQ(seen, 40u);
+}
+
+namespace {
+
+OptionData MakeOption(const std::string& json)
+{
+    return OptionData{Option{json}};
+}
+
+/// A tool with only the help and version options, and whatever the test adds.
+Interface BareInterface()
+{
+    Interface interface {
+        "tool", "", "1"
+    };
+    interface.DisableNumThreadsOption().DisableLogFileOption().DisableLogLevelOption();
+    return interface;
+}
+
+}  // namespace
+
+TEST(HelpMetricsTest, NamesTextsAndTypeLabels)
+{
+    const std::vector<std::pair<std::string, std::string>> names{
+        {R"({"names": ["ab"], "description": "d"})", "--ab"},
+        {R"({"names": ["x"], "description": "d"})", "-x"},
+        {R"({"names": ["j", "num-threads"], "description": "d"})", "-j,--num-threads"},
+        {R"({"names": ["log-level"], "names.hidden": ["logLevel"], "description": "d"})",
+         "--log-level"},
+        {R"({"names": ["secret"], "description": "d", "hidden": true})", ""}};
+    for (const auto& [json, text] : names) EXPECT_EQ(HelpOptionNames(MakeOption(json)), text);
+
+    const std::vector<std::pair<OptionValueType, std::string>> labels{
+        {OptionValueType::INT, "INT"},     {OptionValueType::UINT, "INT"},
+        {OptionValueType::FLOAT, "FLOAT"}, {OptionValueType::BOOL, ""},
+        {OptionValueType::STRING, "STR"},  {OptionValueType::FILE, "FILE"},
+        {OptionValueType::DIR, "DIR"},     {static_cast<OptionValueType>(7), ""}};
+    for (const auto& [type, label] : labels) EXPECT_EQ(HelpTypeLabel(type), label);
+}
+
+TEST(HelpMetricsTest, ColumnsCountVisibleOptionsAndPositionalNames)
+{
+    Interface interface = BareInterface();
+    interface.AddOption(Option{R"({"names": ["a-very-long-hidden-name"], "description": "d",
+                            "type": "float", "hidden": true})"});
+    const HelpMetrics switches{interface, 79};
+    EXPECT_EQ(switches.NameColumnWidth(), 9u);  // -h,--help
+    EXPECT_EQ(switches.TypeColumnWidth(), 0u);
+    EXPECT_EQ(switches.OptionEntry(interface.VersionOption()),
+              "  --version    Show application version and exit.");
+
+    interface.AddPositionalArgument(
+        PositionalArgument{R"({"name": "a long positional", "description": "d"})"});
+    const HelpMetrics withPositional{interface, 79};
+    EXPECT_EQ(withPositional.NameColumnWidth(), 17u);
+    EXPECT_EQ(withPositional.TypeColumnWidth(), 3u);
+    EXPECT_EQ(withPositional.Lookup(interface.PositionalArguments()[0]),
+              (HelpMetrics::Texts{"a long positional", "STR"}));
+    EXPECT_THROW(withPositional.Lookup(interface.OptionGroups()[0].options[0]), std::out_of_range);
+}
+
+TEST(HelpMetricsTest, FirstOptionWithTheSameVisibleNamesKeepsItsTexts)
+{
+    Interface interface = BareInterface();
+    interface.AddOptionGroup("A",
+                             {Option{R"({"names": ["n"], "description": "d", "type": "int"})"}});
+    interface.AddOptionGroup("B",
+                             {Option{R"({"names": ["n"], "description": "d", "type": "float"})"}});
+    const HelpMetrics metrics{interface, 79};
+    EXPECT_EQ(metrics.TypeColumnWidth(), 5u);  // FLOAT widened the column
+    EXPECT_EQ(metrics.Lookup(interface.OptionGroups()[1].options[0]),
+              (HelpMetrics::Texts{"-n", "INT"}));
+}
+
+TEST(HelpMetricsTest, RowsWrapReflowAndKeepTheirPrefix)
+{
+    Interface interface = BareInterface();
+    interface.AddOption(
+        Option{R"({"names": ["j", "num-threads"], "description": "d", "type": "uint"})"});
+    interface.AddPositionalArgument(
+        PositionalArgument{R"({"name": "x", "description": "d", "type": "file"})"});
+    const HelpMetrics metrics{interface, 79};
+    EXPECT_EQ(metrics.FormatEntry("-j,--num-threads", "INT",
+                                  "Number of threads to use, 0 means autodetection."),
+              "  -j,--num-threads  INT   Number of threads to use, 0 means autodetection.");
+    EXPECT_EQ(metrics.FormatEntry("--a", "", "one\n two  three"),
+              "  --a                     one two three");
+    EXPECT_EQ(metrics.FormatEntry("--a", "", " \n "), "  --a                     ");
+
+    const HelpMetrics narrow{interface, 36};  // 10 bytes left for descriptions
+    EXPECT_EQ(narrow.FormatEntry("x", "FILE", "aaa bbb ccc dddddddddddd"),
+              "  x                 FILE  aaa bbb\n"
+              "                          ccc\n"
+              "                          dddddddddddd");
+    for (const size_t width : {26u, 20u, 0u}) {
+        const HelpMetrics tight{interface, width};
+        EXPECT_EQ(tight.FormatEntry("x", "FILE", "aaa  bbb\nccc"),
+                  "  x                 FILE  aaa bbb ccc")
+            << width;
+    }
 }
