@@ -89,6 +89,16 @@ HelpMetrics::HelpMetrics(const Interface& interface, size_t maxWidth) : maxWidth
     Measure(interface);
 }
 
+HelpMetrics::HelpMetrics(const MultiToolInterface& multiTool) : HelpMetrics{multiTool, HelpWidth()}
+{
+}
+
+HelpMetrics::HelpMetrics(const MultiToolInterface& multiTool, size_t maxWidth) : maxWidth_{maxWidth}
+{
+    Measure(multiTool.HelpOption());
+    Measure(multiTool.VersionOption());
+}
+
 void HelpMetrics::Measure(const Interface& interface)
 {
     for (const OptionGroup& group : interface.OptionGroups()) {

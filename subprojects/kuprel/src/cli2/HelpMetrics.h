@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli2/Interface.h"
+#include "cli2/MultiToolInterface.h"
 
 namespace Nuvora {
 namespace CLI_v2 {
@@ -52,6 +53,10 @@ public:
     /// built-ins and the positional arguments of a tool.
     explicit HelpMetrics(const Interface& interface);
     HelpMetrics(const Interface& interface, size_t maxWidth);
+
+    /// Measures the multi-tool's help and version options.
+    explicit HelpMetrics(const MultiToolInterface& multiTool);
+    HelpMetrics(const MultiToolInterface& multiTool, size_t maxWidth);
 
     /// One row without a final newline. A description that has no room
     /// left stands unwrapped on one line; one without words leaves the

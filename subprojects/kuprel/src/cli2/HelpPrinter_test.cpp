@@ -1,4 +1,5 @@
 #include "cli2/HelpPrinter.h"
+#include "cli2/MultiToolHelpPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,21 @@ Interface BareInterface(const std::string& name = "tool", const std::string& des
     };
     interface.DisableNumThreadsOption().DisableLogFileOption().DisableLogLevelOption();
     return interface;
+}
+
+int NoRun(const Results&)
+{
+    return 0;
+}
+
+Tool MakeTool(const std::string& name, const std::string& description,
+              const std::string& example = "", ToolVisibility visibility = ToolVisibility::VISIBLE)
+{
+    Interface interface {
+        "multi " + name, description, "1"
+    };
+    interface.Example(example);
+    return Tool{name, interface, NoRun, visibility};
 }
 
 }  // namespace
@@ -153,4 +169,52 @@ TEST(HelpPrinterTest, BareToolAndHeadings)
     };
     EXPECT_EQ(heading("tool", 20), "tool - aaaa bbbb\n       cccc dddd");
     EXPECT_EQ(heading("a-seventeen-bytes", 20), "a-seventeen-bytes - aaaa bbbb cccc dddd");
+}
+
+TEST(MultiToolHelpPrinterTest, ReproducesTheProgramHelp)
+{
+    MultiToolInterface tovra{"tovra", "Nuvora Vyra Amplicon Analysis.", "0.1.2"};
+    tovra.AddTools(
+        {MakeTool("cluster", "Run clustering tool."),
+         MakeTool("pigmora", "Add color tags to BAM records, based on tovra clusters.")});
+    std::ostringstream out;
+    out << MultiToolHelpPrinter{tovra, 79};
+    EXPECT_EQ(out.str(), ReadTestData("tovra_help.txt"));
+}
+
+TEST(MultiToolHelpPrinterTest, ListsVisibleToolsWithExamplesAndFooter)
+{
+    MultiToolInterface multi{"multi", "", "1"};
+    multi.HelpFooter("Read the manual.");
+    multi.AddTools({MakeTool("a-long-tool-name", "Long.", "multi a-long-tool-name x"),
+                    MakeTool("secret", "Hidden.", "multi secret y", ToolVisibility::HIDDEN),
+                    MakeTool("plain", "Plain.")});
+    EXPECT_EQ(MultiToolHelpPrinter(multi, 79).Text(),
+              "multi\n"
+              "\n"
+              "Usage:\n"
+              "  multi <tool>\n"
+              "\n"
+              "  -h,--help    Show this help and exit.\n"
+              "  --version    Show application version and exit.\n"
+              "\n"
+              "Tools:\n"
+              "  a-long-tool-name Long.\n"
+              "  plain      Plain.\n"
+              "\n"
+              "Examples:\n"
+              "  multi a-long-tool-name x\n"
+              "\n"
+              "Read the manual.\n");
+}
+
+TEST(MultiToolHelpPrinterTest, NoListedToolsGiveAnEmptyToolsSection)
+{
+    MultiToolInterface none{"multi", "Nothing.", "1"};
+    const std::string ending = "Tools:\n\n";
+    const std::string empty = MultiToolHelpPrinter(none, 79).Text();
+    EXPECT_EQ(empty.substr(empty.size() - ending.size()), ending);
+
+    none.AddTool(MakeTool("secret", "Hidden.", "multi secret y", ToolVisibility::HIDDEN));
+    EXPECT_EQ(MultiToolHelpPrinter(none, 79).Text(), empty);
 }
