@@ -1,0 +1,21 @@
+#include "nuvora/CreateMultiToolInterface.h"
+
+#include "nuvora/KivInterface.h"
+#include "nuvora/KivRunner.h"
+#include "nuvora/PigmorerInterface.h"
+#include "nuvora/PigmorerRunner.h"
+#include "nuvora/ProgramVersion.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+CLI_v2::MultiToolInterface CreateMultiToolInterface()
+{
+    CLI_v2::MultiToolInterface tovra{"tovra", "Nuvora Vyra Amplicon Analysis.", VersionText()};
+    tovra.AddTools({CLI_v2::Tool{"cluster", KivInterface(), KivRunner},
+                    CLI_v2::Tool{"pigmora", PigmorerInterface(), PigmorerRunner}});
+    return tovra;
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "cli2/Results.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+/// The runner of "tovra cluster": returns 0 when the run completes and 1
+/// after logging the reason at ERROR.
+int KivRunner(const CLI_v2::Results& results);
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,178 @@
+#include "cli2/Run.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "cli2/BuiltInOptions.h"
+#include "cli2/CommandLineParser.h"
+#include "cli2/HelpPrinter.h"
+#include "cli2/MultiToolHelpPrinter.h"
+#include "logging/LogMessage.h"
+#include "utility/Alarm.h"
+#include "utility/AlarmException.h"
+
+namespace Nuvora {
+namespace CLI_v2 {
+namespace {
+
+using internal::BuiltInOptions;
+
+/// The source file that the run's own log statements name.
+constexpr const char* runSource = "../subprojects/kuprel/src/cli2/CLI";
+
+std::vector<std::string> ArgumentList(int argc, char* argv[])
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+/// The run's log configuration. Without a "log-level" from the command line
+/// the interface's level stays, and the results learn which level is in force.
+Logging::LogConfig RunLogConfig(const Interface& interface, Results& results)
+{
+    Logging::LogConfig config = interface.LogConfig();
+    if (interface.LogLevelOption() && results[BuiltInOptions::LogLevel].IsUserProvided()) {
+        config.level = results.LogLevel();
+    } else {
+        results.AddObservedValue("log-level", Logging::LogLevel{config.level}.Name(),
+                                 ResultSource::DEFAULT);
+    }
+    return config;
+}
+
+std::unique_ptr<Logging::Logger> RunLogger(const Interface& interface, const Results& results,
+                                           const Logging::LogConfig& config)
+{
+    if (interface.LogFileOption()) {
+        const std::string logFile = results.LogFile();
+        if (!logFile.empty()) return std::make_unique<Logging::Logger>(logFile, config);
+    }
+    return std::make_unique<Logging::Logger>(std::cerr, config);
+}
+
+/// Calls the runner; an exception that leaves it is logged at FATAL,
+/// written as an alarm when an alarms file is named, and gives status 1.
+int CallRunner(const ResultsHandler& handler, const Results& results, const std::string& appName,
+               const std::string& alarmsPath)
+{
+    // A lambda, so that its failure line names "operator()".
+    const auto writeAlarm = [&alarmsPath](const Utility::Alarm& alarm) {
+        std::ofstream out{alarmsPath, std::ios::out | std::ios::trunc};
+        if (!out) {
+            Logging::LogMessage(runSource, __func__, 116, Logging::LogLevel::FATAL,
+                                Logging::Logger::Current())
+                << "Could not rewrite alarms JSON to " << alarmsPath;
+            return;
+        }
+        Utility::Alarm::WriteAlarms(out, {alarm});
+    };
+
+    try {
+        return handler(results);
+    } catch (const Utility::AlarmException& e) {
+        Logging::LogMessage(e.SourceFilename(), e.FunctionName(), e.LineNumber(),
+                            Logging::LogLevel::FATAL, Logging::Logger::Current())
+            << appName << " ERROR: " << e.Message();
+        if (!alarmsPath.empty()) {
+            writeAlarm(
+                Utility::Alarm{e.Name(), e.Message(), e.Severity(), e.Info(), e.Exception()});
+        }
+    } catch (const std::exception& e) {
+        Logging::LogMessage(runSource, "Run", 132, Logging::LogLevel::FATAL,
+                            Logging::Logger::Current())
+            << appName << " ERROR: " << e.what();
+        if (!alarmsPath.empty()) {
+            writeAlarm(Utility::Alarm{appName, e.what(), "FATAL", "", "std::exception"});
+        }
+    } catch (...) {
+        Logging::LogMessage(runSource, "Run", 138, Logging::LogLevel::FATAL,
+                            Logging::Logger::Current())
+            << "caught unknown exception type";
+        if (!alarmsPath.empty()) {
+            writeAlarm(Utility::Alarm{appName, "", "FATAL", "", "unknown exception"});
+        }
+    }
+    return 1;
+}
+
+void PrintMultiToolHelp(const MultiToolInterface& multiTool)
+{
+    std::cout << internal::MultiToolHelpPrinter{multiTool};
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const Interface& interface,
+        const ResultsHandler& handler)
+{
+    if (args.size() == 1 && interface.HasRequiredPosArgs()) {
+        std::cout << internal::HelpPrinter{interface};
+        return 0;
+    }
+
+    const internal::CommandLineParser parser{interface};
+    Results results = parser.Parse(args);
+    if (results[BuiltInOptions::Help]) {
+        std::cout << internal::HelpPrinter{interface};
+        return 0;
+    }
+    if (results[BuiltInOptions::Version]) {
+        interface.PrintVersion();
+        return 0;
+    }
+
+    const std::string alarmsPath = results.AlarmsFile();
+    const bool passthrough = results.AllowExceptionsPassthrough();
+    const Logging::LogConfig config = RunLogConfig(interface, results);
+    const std::unique_ptr<Logging::Logger> logger = RunLogger(interface, results, config);
+    if (!logger->IsOpen()) {
+        std::cerr << interface.ApplicationName() << " ERROR: cannot open log file '"
+                  << results.LogFile() << "'\n";
+        return 1;
+    }
+    Logging::Logger::Current(logger.get());
+
+    if (passthrough) return handler(results);
+    return CallRunner(handler, results, interface.ApplicationName(), alarmsPath);
+}
+
+int Run(int argc, char* argv[], const Interface& interface, const ResultsHandler& handler)
+{
+    return Run(ArgumentList(argc, argv), interface, handler);
+}
+
+int Run(const std::vector<std::string>& args, const MultiToolInterface& multiTool)
+{
+    // Without even a program name there is nothing to dispatch: show the help.
+    if (args.size() <= 1) {
+        PrintMultiToolHelp(multiTool);
+        return 0;
+    }
+    if (multiTool.HasTool(args[1])) {
+        const Tool& tool = multiTool.ToolInterface(args[1]);
+        return Run(std::vector<std::string>(args.begin() + 1, args.end()), tool.interface,
+                   tool.runner);
+    }
+    for (const std::string& arg : args) {
+        if (arg == "-h" || arg == "--help") {
+            PrintMultiToolHelp(multiTool);
+            return 0;
+        }
+        if (arg == "--version") {
+            multiTool.PrintVersion();
+            return 0;
+        }
+    }
+    std::cerr << multiTool.ApplicationName()
+              << " ERROR: [kuprel] command line ERROR: unknown tool '" << args[1]
+              << "' requested\n";
+    return 1;
+}
+
+int Run(int argc, char* argv[], const MultiToolInterface& multiTool)
+{
+    return Run(ArgumentList(argc, argv), multiTool);
+}
+
+}  // namespace CLI_v2
+}  // namespace Nuvora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli2/Interface.h"
+#include "cli2/MultiToolInterface.h"
+#include "cli2/ResultsHandler.h"
+
+namespace Nuvora {
+namespace CLI_v2 {
+
+/// Runs one tool. The first argument is the name the tool was started
+/// under; the whole list goes to the parser.
+///
+/// Help (also for a bare name when the tool has required positional
+/// arguments) and version are answered on standard output with status 0.
+/// Otherwise the run's logger is made current (level from "log-level",
+/// target "log-file" or standard error), the runner is called and its value
+/// returned. An exception that leaves the runner is logged at FATAL as
+/// "<tool name> ERROR: <message>", written to the "alarms" file when one is
+/// named, and gives status 1; with "allow-exceptions-passthrough" it leaves
+/// Run instead. A "log-file" that cannot be opened is reported on standard
+/// error with status 1, and the runner is not called.
+///
+/// Exceptions raised before the runner (a malformed command line, an
+/// invalid log level) and while a failure is being reported leave Run.
+/// The run's logger is destroyed, its lines written, before Run returns or
+/// an exception leaves it.
+int Run(const std::vector<std::string>& args, const Interface& interface,
+        const ResultsHandler& handler);
+int Run(int argc, char* argv[], const Interface& interface, const ResultsHandler& handler);
+
+/// Runs the multi-tool: the tool named by the first argument gets the rest
+/// of the line, the tool name first. Otherwise "-h"/"--help" or "--version"
+/// anywhere in the line (the first one met decides) prints the multi-tool's
+/// help or version line with status 0, and anything else is refused on
+/// standard error with status 1.
+int Run(const std::vector<std::string>& args, const MultiToolInterface& multiTool);
+int Run(int argc, char* argv[], const MultiToolInterface& multiTool);
+
+}  // namespace CLI_v2
+}  // namespace Nuvora
