@@ -43,10 +43,17 @@ private:
 ///   NUVORA_LOG_INFO << "Processing " << n << " guide loci.";
 /// A statement below the logger's level costs one comparison: nothing after
 /// the macro is evaluated.
-#define NUVORA_LOG_AT(logger, level)                                     \
+#define NUVORA_LOG_AT(logger, level) NUVORA_LOG_FULL(logger, level, __func__)
+
+/// A statement that names another function than the calling one, for code
+/// that logs on behalf of the phase it was split out of.
+#define NUVORA_LOG_AS(function, level) \
+    NUVORA_LOG_FULL(::Nuvora::Logging::Logger::Current(), level, function)
+
+#define NUVORA_LOG_FULL(logger, level, function)                         \
     if (auto& nuvoraLogger_ = (logger); !nuvoraLogger_.Handles(level)) { \
     } else                                                               \
-        ::Nuvora::Logging::LogMessage(__FILE__, __func__, __LINE__, (level), nuvoraLogger_)
+        ::Nuvora::Logging::LogMessage(__FILE__, function, __LINE__, (level), nuvoraLogger_)
 
 #define NUVORA_LOG(level) NUVORA_LOG_AT(::Nuvora::Logging::Logger::Current(), level)
 

@@ -46,9 +46,12 @@ TEST(LoggerTest, LineFormatMatchesTheCommonLayout)
     {
         Logger logger{out, LogLevel::INFO};
         NUVORA_LOG_AT(logger, LogLevel::FATAL) << "boom " << 0.5 << ' ' << 2;
+        Logger::Current(&logger);
+        NUVORA_LOG_AS("KivRunner", LogLevel::INFO) << "named";
     }
     const std::regex line{
-        R"(>\|> \d{8} \d{2}:\d{2}:\d{2}\.\d{3} -\|- FATAL -\|- TestBody -\|- 0x[0-9a-f]+\|\| -\|- boom 0\.5 2\n)"};
+        R"(>\|> \d{8} \d{2}:\d{2}:\d{2}\.\d{3} -\|- FATAL -\|- TestBody -\|- 0x[0-9a-f]+\|\| -\|- boom 0\.5 2\n)"
+        R"(>\|> \d{8} \d{2}:\d{2}:\d{2}\.\d{3} -\|- INFO -\|- KivRunner -\|- 0x[0-9a-f]+\|\| -\|- named\n)"};
     EXPECT_TRUE(std::regex_match(out.str(), line)) << out.str();
 }
 
