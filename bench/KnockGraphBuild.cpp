@@ -8,15 +8,15 @@
 // Scenario 2: one read carrying a 4 kb tandem repeat, for a few repeat unit
 // lengths: knocking is quadratic in the number of copies of a k-mer.
 // Each scenario runs in a child process, so that its peak resident size is
-// its own.
+// its own. Times are processor seconds.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -32,11 +32,21 @@ using Nuvora::Tessel::Kmer;
 using Nuvora::Tessel::KmerParser;
 using Nuvora::Tessel::KnockGraph;
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this process: the figures stay meaningful on a machine
+// that is busy with other work.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return time.tv_sec + time.tv_nsec * 1e-9;
+    }
+};
 
-double Seconds(Clock::time_point since)
+double Seconds(double since)
 {
-    return std::chrono::duration<double>(Clock::now() - since).count();
+    return Clock::now() - since;
 }
 
 double PeakMiB()

@@ -1,48 +1,14 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
-#include <boost/container/small_vector.hpp>
 #include <boost/dynamic_bitset.hpp>
 
 #include "tessel/Kmer.h"
+#include "tessel/LinkSet.h"
 
 namespace Nuvora {
 namespace Tessel {
-
-/// A set of node ids in the order of first insertion. Nodes of a read graph
-/// have one or two links almost always, so the ids sit inline in the node and
-/// a membership test is a scan of a few words.
-class LinkSet {
-public:
-    using const_iterator = const uint64_t*;
-
-    /// Adds the id unless it is there already.
-    void Insert(uint64_t id)
-    {
-        if (!Contains(id)) ids_.push_back(id);
-    }
-    void Erase(uint64_t id) { ids_.erase(std::remove(ids_.begin(), ids_.end(), id), ids_.end()); }
-    template <typename Predicate>
-    void EraseIf(Predicate predicate)
-    {
-        ids_.erase(std::remove_if(ids_.begin(), ids_.end(), predicate), ids_.end());
-    }
-    bool Contains(uint64_t id) const
-    {
-        return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
-    }
-
-    size_t size() const noexcept { return ids_.size(); }
-    bool empty() const noexcept { return ids_.empty(); }
-    const_iterator begin() const noexcept { return ids_.data(); }
-    const_iterator end() const noexcept { return ids_.data() + ids_.size(); }
-    uint64_t front() const { return ids_.front(); }
-
-private:
-    boost::container::small_vector<uint64_t, 2> ids_;
-};
 
 /// One node of a knock graph: its id, the k-mer as it stood in the read that
 /// created it (strand and size kept), the set of reads that pass through it
