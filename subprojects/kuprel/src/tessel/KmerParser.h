@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tessel/Kmer.h"
+#include "tessel/Mers.h"
 
 namespace Nuvora {
 namespace Tessel {
@@ -35,6 +36,12 @@ public:
     /// Appends the k-mers of the sequence to kmers. Throws std::runtime_error,
     /// leaving kmers as it was, when the sequence is shorter than k.
     void Parse(const std::string& sequence, std::vector<Kmer>& kmers) const;
+
+    /// Both strands of every window as hits of a new set of size k: per
+    /// window a forward hit and its reverse complement, with one position
+    /// (from 1, +1 per window, +k per byte that is not a base). Throws
+    /// std::runtime_error when the sequence is shorter than k.
+    Mers ParseMers(const std::string& sequence) const;
 
     /// Cuts every run of equal consecutive bytes to its first byte. The
     /// comparison is exact: "A" and "a" differ, and runs of "N" are cut too.
