@@ -1,6 +1,5 @@
 #include "tessel/DBGraph.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -8,6 +7,7 @@
 #include <tsl/robin_set.h>
 
 #include "tessel/Mers.h"
+#include "tessel/TextFile.h"
 
 namespace Nuvora {
 namespace Tessel {
@@ -299,8 +299,8 @@ std::string DBGraph::ToDot() const
 
 void DBGraph::WriteDot(const std::string& fileName) const
 {
-    std::ofstream out{fileName, std::ios::trunc};
-    out << ToDot();
+    // A file that cannot be written is skipped, leaving any old one whole.
+    WriteTextFile(fileName, ToDot());
 }
 
 std::vector<Kmer> DBGraph::WalkUnbranched(const Kmer& start) const

@@ -76,7 +76,8 @@ public:
     /// The graph as DOT text: nodes (red diamonds for those created from a
     /// reverse-complemented k-mer), then every edge from each of its ends.
     std::string ToDot() const;
-    /// Writes ToDot into the file; a file that cannot be written is skipped.
+    /// Replaces the file's contents by ToDot, all or nothing; a file that
+    /// cannot be written is skipped without a report.
     void WriteDot(const std::string& fileName) const;
 
     /// The k-mers along the unbranched stretch from the start node: empty when
