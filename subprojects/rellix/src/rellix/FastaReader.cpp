@@ -37,12 +37,7 @@ bool FastaReader::GetNext(FastaSequence& record)
 
 std::vector<FastaSequence> FastaReader::ReadAll(const std::string& filename)
 {
-    std::vector<FastaSequence> records;
-    records.reserve(256);
-    FastaReader reader{filename};
-    FastaSequence record;
-    while (reader.GetNext(record)) records.push_back(std::move(record));
-    return records;
+    return internal::ReadAllRecords<FastaReader, FastaSequence>(filename);
 }
 
 }  // namespace BAM

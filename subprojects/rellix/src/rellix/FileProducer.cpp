@@ -31,7 +31,7 @@ FileProducer::FileProducer(std::string targetFilename, std::string tempFilename)
         throw std::runtime_error{
             "[rellix] temp file producer ERROR: cannot write to file with empty filename"};
     }
-    if (targetFilename_ == "-") tempFilename_ = "-";
+    if (targetFilename_ == "-") tempFilename_ = targetFilename_;  // standard output: no move
 }
 
 FileProducer::~FileProducer() noexcept(false)

@@ -16,7 +16,7 @@ namespace {
 
 // Large blocks keep zlib's per-call overhead and the parser's refills rare.
 constexpr size_t kReadBufferSize = 128 * 1024;
-constexpr unsigned kGzipBufferSize = 256 * 1024;
+constexpr unsigned kGzipBufferSize = 64 * 1024;
 
 /// Reads through zlib's gzip file interface, which passes plain files through.
 class GzipSource {

@@ -79,6 +79,8 @@ public:
     const std::string& Comment() const { return comment_; }
     const std::string& Bases() const { return bases_; }
     const std::string& Qualities() const { return qualities_; }
+    /// Whether the last record had a '+' line (a FASTQ record).
+    bool HasQualityLine() const { return hasQualityLine_; }
 
     Source& GetSource() { return source_; }
 
@@ -89,6 +91,7 @@ private:
         comment_.clear();
         bases_.clear();
         qualities_.clear();
+        hasQualityLine_ = false;
     }
 
     /// True when a byte is available, refilling the buffer when needed.
@@ -155,6 +158,7 @@ private:
         }
         marker_ = (c == '>' || c == '@') ? static_cast<char>(c) : 0;
         if (c != '+') return FastxResult::RECORD;
+        hasQualityLine_ = true;
 
         while ((c = GetByte()) >= 0 && c != '\n') {
         }
@@ -173,6 +177,7 @@ private:
     size_t size_ = 0;
     bool atEnd_ = false;
     char marker_ = 0;  ///< header byte of the next record, already read
+    bool hasQualityLine_ = false;
     std::string name_;
     std::string comment_;
     std::string bases_;

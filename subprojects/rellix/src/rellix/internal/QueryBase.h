@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace Nuvora {
 namespace BAM {
@@ -62,6 +64,18 @@ public:
     iterator begin() { return iterator{this}; }
     iterator end() { return iterator{}; }
 };
+
+/// Every record of a file, in order, through a reader made from its name.
+template <typename Reader, typename Record>
+std::vector<Record> ReadAllRecords(const std::string& filename)
+{
+    std::vector<Record> records;
+    records.reserve(256);
+    Reader reader{filename};
+    Record record;
+    while (reader.GetNext(record)) records.push_back(std::move(record));
+    return records;
+}
 
 }  // namespace internal
 }  // namespace BAM
