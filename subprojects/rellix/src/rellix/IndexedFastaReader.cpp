@@ -96,6 +96,11 @@ std::string IndexedFastaReader::Subsequence(const std::string& name, int32_t beg
     return d_->Fetch(name, begin, end, region());
 }
 
+std::string IndexedFastaReader::Subsequence(const Data::GenomicInterval& interval) const
+{
+    return Subsequence(interval.Name(), interval.Start(), interval.End());
+}
+
 std::string IndexedFastaReader::Subsequence(const char* region) const
 {
     int sequenceId = -1;

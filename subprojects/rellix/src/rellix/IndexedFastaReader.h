@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/GenomicInterval.h"
+
 namespace Nuvora {
 namespace BAM {
 
@@ -29,6 +31,9 @@ public:
 
     /// The bases [begin, end) of a sequence; "" when begin equals end.
     std::string Subsequence(const std::string& name, int32_t begin, int32_t end) const;
+
+    /// The bases of the interval's [start, end) on its sequence.
+    std::string Subsequence(const Data::GenomicInterval& interval) const;
 
     /// The bases of a region text: "name", "name:begin" or "name:begin-end",
     /// positions 1-based and inclusive.

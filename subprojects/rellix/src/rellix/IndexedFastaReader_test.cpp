@@ -68,6 +68,8 @@ TEST_F(IndexedFastaReaderTest, AgreesWithSamtoolsForRecordsAndRegions)
         EXPECT_EQ(reader.Subsequence("chr1", 0, 150).size(), 150u);
         EXPECT_EQ(reader.Subsequence("chr1:11-20"), SamtoolsFaidx(plain, "chr1:11-20", dir));
         EXPECT_EQ(reader.Subsequence("chr1", 10, 20), SamtoolsFaidx(plain, "chr1:11-20", dir));
+        EXPECT_EQ(reader.Subsequence(Nuvora::Data::GenomicInterval{"chr1", 10, 20}),
+                  reader.Subsequence("chr1", 10, 20));
         EXPECT_EQ(reader.Subsequence("chr4", 55, 95), SamtoolsFaidx(plain, "chr4:56-95", dir));
         EXPECT_EQ(reader.Subsequence("chr4:56"), SamtoolsFaidx(plain, "chr4:56-95", dir));
         EXPECT_EQ(reader.Subsequence("chr2", 7, 7), "");

@@ -28,6 +28,11 @@ FastqRange IndexedFastqReader::Subsequence(const std::string& name, int32_t begi
     return impl_->Subsequence(name, begin, end);
 }
 
+FastqRange IndexedFastqReader::Subsequence(const Data::GenomicInterval& interval)
+{
+    return impl_->Subsequence(interval.Name(), interval.Start(), interval.End());
+}
+
 size_t IndexedFastqReader::NumSequences() const
 {
     return impl_->Index().Names().size();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GenomicInterval.h"
 #include "rellix/IndexedFastqReaderImpl.h"
 
 namespace Nuvora {
@@ -31,6 +32,8 @@ public:
     /// Bases and qualities of [begin, end) of a record; an end past the
     /// record is cut to its length.
     FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end);
+    /// The same for the interval's name, start and end.
+    FastqRange Subsequence(const Data::GenomicInterval& interval);
 
     size_t NumSequences() const;
     std::vector<std::string> Names() const;

@@ -67,6 +67,8 @@ TEST_F(IndexedFastqReaderTest, WholeRecordsAndRegionsAgreeWithSamtools)
         EXPECT_EQ(reader.Names(), (std::vector<std::string>{"read1", "read2", "read3", "read4"}));
 
         EXPECT_EQ(AsText(reader.Subsequence("read3", 2, 5)), SamtoolsFqidx("read3:3-5"));
+        EXPECT_EQ(AsText(reader.Subsequence(Nuvora::Data::GenomicInterval{"read3", 2, 5})),
+                  SamtoolsFqidx("read3:3-5"));
         EXPECT_EQ(AsText(reader.Subsequence("read1", 9, 21)), SamtoolsFqidx("read1:10-21"));
         EXPECT_EQ(AsText(reader.Subsequence("read3", 20, 500)), SamtoolsFqidx("read3:21-31"));
         EXPECT_EQ(AsText(reader.Subsequence("read3", 31, 40)),
