@@ -64,7 +64,7 @@ private:
         const int error = errno;
         std::string message = what + target_;
         if (error != 0) message += " (" + std::string{std::strerror(error)} + ")";
-        throw std::runtime_error{message};
+        throw OutputFileError{message};
     }
 
     std::string target_;

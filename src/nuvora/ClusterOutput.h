@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "nuvora/ClusterFilter.h"
@@ -7,6 +8,12 @@
 
 namespace Nuvora {
 namespace Selvo {
+
+/// An output file that could not be opened, written or moved into place.
+class OutputFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// The three output files of a cluster run, named after the prefix.
 struct ClusterOutputFiles {
@@ -23,8 +30,8 @@ struct ClusterOutputFiles {
 ///
 /// The files are written under temporary names and moved into place only
 /// once all three are complete, so a failed run leaves no output file behind
-/// (and no older output overwritten). Throws std::runtime_error naming the
-/// file that could not be written, or the cluster error that stopped it.
+/// (and no older output overwritten). Throws OutputFileError naming the file
+/// that could not be written, or std::runtime_error for a cluster error.
 void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
                          const ClusterFilterSettings& filterSettings);
 

@@ -202,7 +202,7 @@ TEST(ClusterOutputTest, FailureLeavesNoOutputBehind)
     try {
         WriteClusterOutputs({}, (dir.Path() / "missing" / "run").string(), {});
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const OutputFileError& e) {
         EXPECT_NE(std::string{e.what()}.find("missing/run_read_info.txt"), std::string::npos)
             << e.what();
     }
