@@ -1,0 +1,114 @@
+#include "nuvora/ClusterConsensus.h"
+
+#include <spoa/spoa.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "logging/LogMessage.h"
+#include "nuvora/ReverseComplement.h"
+#include "parallel/FireAndForget.h"
+#include "rellix/IndexedFastqReader.h"
+
+namespace Nuvora {
+namespace Selvo {
+namespace {
+
+constexpr int32_t MaxDistanceFromModeLength = 100;
+
+/// The most common rounded read length; among equally common ones the
+/// shortest, so that the choice never depends on the run. 0 without reads.
+int32_t ModeRoundedLength(const ReadsByName& reads)
+{
+    std::map<int32_t, int32_t> counts;
+    for (const auto& [name, read] : reads) ++counts[read.roundedLength];
+    int32_t mode = 0;
+    int32_t best = 0;
+    for (const auto& [length, count] : counts) {
+        if (count > best) {
+            best = count;
+            mode = length;
+        }
+    }
+    return mode;
+}
+
+/// Consensus warnings name the task that logs them, as the other per-read
+/// warnings of the cluster tool do.
+#define NUVORA_LOG_TASK_WARN NUVORA_LOG_AS("operator()", ::Nuvora::Logging::LogLevel::WARN)
+
+/// The heaviest path, keeping the nodes that at least minCoverage of the
+/// aligned reads pass through.
+std::string CoveredConsensus(spoa::Graph& graph, const uint32_t minCoverage)
+{
+    graph.GenerateConsensus();
+    std::string consensus;
+    for (const spoa::Graph::Node* node : graph.consensus()) {
+        if (node->Coverage() >= minCoverage) consensus += graph.decoder(node->code);
+    }
+    return consensus;
+}
+
+}  // namespace
+
+void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t numThreads,
+                  const int32_t maxConsensusReads, const float minReadQv,
+                  const int32_t maxAmpliconSize)
+{
+    Parallel::FireAndForget pool{numThreads, 2 * numThreads};
+    for (auto& [key, cluster] : clusters) {
+        ClusterInfo* task = &cluster;
+        pool.Submit([=] {
+            ClusterConsensus(task, trimEnds, maxConsensusReads, minReadQv, maxAmpliconSize);
+        });
+    }
+    pool.JoinAll();
+}
+
+void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_t maxConsensusReads,
+                      const float minReadQv, const int32_t maxAmpliconSize)
+{
+    const auto engine =
+        spoa::AlignmentEngine::Create(spoa::AlignmentType::kSW, 1, -2, -2);  // linear gaps
+    spoa::Graph graph;
+    BAM::IndexedFastqReader reader{cluster->readFile};
+    const int32_t mode = ModeRoundedLength(cluster->reads);
+
+    int32_t n = 0;
+    for (const auto& [name, read] : cluster->reads) {
+        if (std::abs(read.roundedLength - mode) > MaxDistanceFromModeLength) {
+            NUVORA_LOG_TASK_WARN << "read: " << name << " rounded length: " << read.roundedLength
+                                 << " skipped > 100 bp. from best length.";
+            continue;
+        }
+        if (read.meanQv < minReadQv) {
+            NUVORA_LOG_TASK_WARN << "read: " << name << " QV: " << read.meanQv << " skipped < Q"
+                                 << minReadQv << ".";
+            continue;
+        }
+        const auto length = static_cast<int32_t>(reader.SequenceLength(name));
+        auto [bases, qualities] = reader.Subsequence(name, 0, length);
+        std::string quality = qualities.Fastq();
+        if (static_cast<int32_t>(bases.size()) > 2 * trimEnds) {
+            // A negative trim fails here with std::out_of_range.
+            const auto trim = static_cast<size_t>(trimEnds);
+            bases = bases.substr(trim, bases.size() - 2 * trim);
+            quality = quality.substr(trim, quality.size() - 2 * trim);
+        }
+        if (read.reverse) {
+            ReverseComplement(bases);
+            std::reverse(quality.begin(), quality.end());
+        }
+        if (static_cast<int32_t>(bases.size()) > maxAmpliconSize) continue;
+
+        const spoa::Alignment alignment = n == 0 ? spoa::Alignment{} : engine->Align(bases, graph);
+        graph.AddAlignment(alignment, bases, quality);
+        if (++n > maxConsensusReads) break;
+    }
+    if (n > 2) cluster->consensus = CoveredConsensus(graph, static_cast<uint32_t>(n / 2));
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora
