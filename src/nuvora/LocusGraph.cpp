@@ -1,0 +1,108 @@
+#include "nuvora/LocusGraph.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "logging/LogMessage.h"
+#include "nuvora/InputLists.h"
+#include "nuvora/ReverseComplement.h"
+#include "rellix/IndexedFastaReader.h"
+#include "rellix/IndexedFastqReader.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+namespace {
+
+/// Cuts trimEnds bases from both ends, unless that would leave nothing.
+void TrimEnds(std::string& bases, int32_t trimEnds)
+{
+    const auto length = static_cast<int64_t>(bases.size());
+    if (length > 2 * static_cast<int64_t>(trimEnds)) {
+        bases = bases.substr(static_cast<size_t>(trimEnds),
+                             static_cast<size_t>(length - 2 * static_cast<int64_t>(trimEnds)));
+    }
+}
+
+/// The whole record: bases and qualities.
+BAM::FastqRange FetchRecord(BAM::IndexedFastqReader& reader, const std::string& name)
+{
+    const uint64_t length = reader.SequenceLength(name);
+    const auto end = static_cast<int32_t>(
+        std::min<uint64_t>(length, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+    return reader.Subsequence(name, 0, end);
+}
+
+/// The quality values summed in single precision, divided by their number.
+float MeanQv(const Data::QualityValues& qualities)
+{
+    float sum = 0.0f;
+    for (const auto qv : qualities) sum += static_cast<float>(static_cast<uint8_t>(qv));
+    return sum / static_cast<float>(qualities.size());
+}
+
+}  // namespace
+
+void OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_t readId,
+                      const std::string& bases)
+{
+    std::string forward = bases;
+    std::string reverse = bases;
+    ReverseComplement(reverse);
+    TrimEnds(forward, context.trimEnds);
+    TrimEnds(reverse, context.trimEnds);
+    if (!context.noHpc) {
+        Tessel::KmerParser::CompressHomopolymers(forward);
+        Tessel::KmerParser::CompressHomopolymers(reverse);
+    }
+
+    const auto forwardKmers = context.parser.Parse(forward);
+    const auto reverseKmers = context.parser.Parse(reverse);
+    if (context.graph.CountPresent(forwardKmers) < context.graph.CountPresent(reverseKmers)) {
+        read.reverse = true;
+        context.graph.AddRead(reverseKmers, readId, read.name);
+    } else {
+        context.graph.AddRead(forwardKmers, readId, read.name);
+    }
+}
+
+Tessel::KnockGraph BuildKFG(const std::string& readFile, ReadsByName& reads, int32_t kmerSize,
+                            bool noHpc, int32_t trimEnds, float minReadQv, int32_t maxAmpliconSize)
+{
+    const auto k = static_cast<uint8_t>(kmerSize);
+    const Tessel::KmerParser parser{k};
+    Tessel::KnockGraph graph{k, reads.size()};
+    const OrientationContext context{trimEnds, noHpc, parser, graph};
+    uint32_t nextId = 1;
+
+    if (HasFastaEnding(readFile)) {
+        const BAM::IndexedFastaReader reader{readFile};
+        for (auto& [name, read] : reads) {
+            read.meanQv = -1.0f;
+            const auto bases = reader.Subsequence(name, 0, reader.SequenceLength(name));
+            OrientAndAddRead(context, read, nextId++, bases);
+        }
+        return graph;
+    }
+
+    // The quality pass and the graph pass fetch each record separately, so
+    // that only one read is held in memory at a time.
+    BAM::IndexedFastqReader reader{readFile};
+    for (auto& [name, read] : reads) read.meanQv = MeanQv(FetchRecord(reader, name).second);
+    for (auto& [name, read] : reads) {
+        if (read.roundedLength > maxAmpliconSize) {
+            NUVORA_LOG_WARN << "read: " << name << " rounded length: " << read.roundedLength
+                            << " skipped > 100 bp.";
+        } else if (read.meanQv >= minReadQv) {
+            OrientAndAddRead(context, read, nextId++, FetchRecord(reader, name).first);
+        } else {
+            NUVORA_LOG_WARN << "read: " << name << " QV: " << read.meanQv << " skipped < Q"
+                            << minReadQv << ".";
+        }
+    }
+    return graph;
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora
