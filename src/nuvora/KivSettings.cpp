@@ -1,5 +1,8 @@
 #include "nuvora/KivSettings.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "cli2/Results.h"
 #include "nuvora/ClusterOptions.h"
 
@@ -33,6 +36,12 @@ KivSettings::KivSettings(const CLI_v2::Results& results)
 {
     // Accepted on the command line, but no step uses its value.
     (void)results[ClusterOptions::MaxClusterCount];
+    // Trimming a negative number of bases has no meaning; refuse it here
+    // rather than fail deep inside the first locus.
+    if (trimEnds < 0) {
+        throw std::runtime_error{"option --trim-ends must not be negative, got: " +
+                                 std::to_string(trimEnds)};
+    }
 }
 
 }  // namespace Selvo

@@ -13,8 +13,8 @@ class Results;
 namespace Selvo {
 
 /// The settings of one "cluster" run, read from the command line before any
-/// work starts. Nothing here checks ranges: a bad value fails in the step
-/// that uses it.
+/// work starts. Ranges are not checked here, except that a negative
+/// "trim-ends" is refused: other bad values fail in the step that uses them.
 struct KivSettings {
     /// Never used by the tool: empty texts, one thread, level WARN.
     KivSettings() = default;

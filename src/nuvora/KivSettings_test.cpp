@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,15 @@ TEST(KivSettingsTest, GivenValuesIncludingHiddenOptions)
     EXPECT_EQ(s.bubblePathFilter, 0.25);
     EXPECT_EQ(s.numThreads, 1u);
     EXPECT_EQ(static_cast<int>(s.logLevel), static_cast<int>(Nuvora::Logging::LogLevel::INFO));
+}
+
+TEST(KivSettingsTest, NegativeTrimEndsIsRefused)
+{
+    EXPECT_EQ(Settings({"--trim-ends", "0"}).trimEnds, 0);
+    try {
+        Settings({"--trim-ends", "-1"});
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "option --trim-ends must not be negative, got: -1");
+    }
 }
