@@ -1,14 +1,52 @@
 #include "nuvora/KivRunner.h"
 
 #include "logging/LogMessage.h"
+#include "nuvora/ClusterModel.h"
+#include "nuvora/GuideInfo.h"
+#include "nuvora/InputLists.h"
+#include "nuvora/KivSettings.h"
+#include "nuvora/ReadAssigner.h"
 
 namespace Nuvora {
 namespace Selvo {
+namespace {
 
-int KivRunner(const CLI_v2::Results& /*results*/)
+/// Only the low byte of the setting reaches the k-mer library.
+uint8_t KmerSizeByte(const KivSettings& settings)
 {
-    NUVORA_LOG_ERROR << "tovra cluster is not available in this build";
-    return 1;
+    return static_cast<uint8_t>(settings.kmerSize);
+}
+
+}  // namespace
+
+int KivRunner(const CLI_v2::Results& results)
+{
+    NUVORA_LOG_INFO << "Welcome to tovra.\n";
+    const KivSettings settings{results};
+    if (settings.prefix.empty()) {
+        NUVORA_LOG_ERROR << settings.prefix;
+        NUVORA_LOG_ERROR << "Prefix positional argument required.";
+        return 1;
+    }
+
+    const auto guides = GetGuideInfo(settings.guideInput, KmerSizeByte(settings), settings.noHpc);
+    const auto offTargetGroups = ReadOffTargetGroups(settings.offTargetGroups);
+    if (guides.nameToGuide.empty()) {
+        NUVORA_LOG_ERROR << "No guide sequences found.";
+        return 1;
+    }
+
+    const auto assigned =
+        AssignReadToGuide(guides, settings.readInput, settings.noHpc, KmerSizeByte(settings));
+    const auto loci = FileReadsByLocus(assigned);
+
+    // Clustering, consensus, chimera labels and the output files follow here.
+    (void)offTargetGroups;
+    NUVORA_LOG_INFO << "Filed " << assigned.size() << " assigned reads into " << loci.size()
+                    << " loci; clustering, consensus and output are not part of this build.";
+
+    NUVORA_LOG_INFO << "tovra finished without error. Goodbye.\n";
+    return 0;
 }
 
 }  // namespace Selvo

@@ -6,6 +6,7 @@
 #include "logging/LogMessage.h"
 #include "nuvora/InputLists.h"
 #include "nuvora/LocusNames.h"
+#include "nuvora/SequenceFiles.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -60,6 +61,40 @@ std::optional<ReadInfo> ReadAssigner::operator()(const std::string& name, const 
     read.length = static_cast<uint32_t>(sequence->size());
     read.roundedLength = (static_cast<int32_t>(read.length) + 50) / 100 * 100;
     return read;
+}
+
+std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
+                                        bool noHpc, uint8_t kmerSize)
+{
+    std::vector<std::string> names(guides.nameToGuide.size());
+    for (const auto& [name, guide] : guides.nameToGuide) {
+        NUVORA_LOG_DEBUG << "Guide idx: " << guide << " Guide name: " << name;
+        const auto slot = static_cast<size_t>(guide) - 1;
+        if (guide >= 1 && slot < names.size()) names[slot] = name;
+    }
+    ReadAssigner assign{guides, std::move(names), noHpc, kmerSize};
+    NUVORA_LOG_DEBUG << "Assigning reads to guides.\n";
+
+    const auto files = ExpandInputFiles(readInput);
+    for (const auto& file : files) {
+        if (file.find(' ') != std::string::npos) {
+            throw std::runtime_error("Read file path contains a blank: \"" + file +
+                                     "\"; the read information table cannot hold it.");
+        }
+    }
+
+    std::vector<ReadInfo> reads;
+    for (const auto& file : files) {
+        ForEachSequence(file, [&](const std::string& name, const std::string& bases) {
+            if (auto read = assign(name, bases, file)) reads.push_back(std::move(*read));
+        });
+    }
+
+    std::sort(reads.begin(), reads.end(), [](const ReadInfo& a, const ReadInfo& b) {
+        if (a.guide != b.guide) return a.guide < b.guide;
+        return a.bestShare > b.bestShare;
+    });
+    return reads;
 }
 
 }  // namespace Selvo

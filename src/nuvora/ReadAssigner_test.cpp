@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "logging/Logger.h"
+#include "nuvora/testing/SequenceFixtures.h"
+#include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::Selvo;
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::TempDirectory;
 using Nuvora::Logging::Logger;
 using Nuvora::Logging::LogLevel;
 
@@ -162,4 +166,41 @@ TEST(ReadAssignerTest, UnknownGuideNumberStopsTheRun)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Index bounds error, unknown read index.");
     }
+}
+
+TEST(AssignReadToGuideTest, ReadsOfAllFilesOrderedByGroupThenBestShare)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> names{"x|locusB", "y|locusA", "z|locusA"};
+    const auto guides = Guides(names);
+    const auto fasta = WriteIndexedFasta(dir, "s1.fa",
+                                         {{"b1", Read({2, 0, 0})},
+                                          {"a-even", Read({0, 2, 2})},
+                                          {"none", "GGGGGGGGGGGG"},
+                                          {"a-best", Read({0, 3, 0})}});
+    const auto fastq = WriteFastq(dir, "s2.fastq", {{"a-mixed", Read({0, 1, 3})}});
+    const auto fofn = dir.Write("reads.fofn", fasta + "\n" + fastq + "\n");
+
+    std::ostringstream out;
+    std::vector<ReadInfo> reads;
+    {
+        CapturedLog log{out};
+        reads = AssignReadToGuide(guides, fofn, false, K);
+    }
+    struct Expected {
+        std::string name, group, file;
+        double share;
+    };
+    const std::vector<Expected> expected{{"a-best", "locusA", fasta, 1.0},
+                                         {"a-mixed", "locusA", fastq, 0.75},
+                                         {"a-even", "locusA", fasta, 0.5},
+                                         {"b1", "locusB", fasta, 1.0}};
+    ASSERT_EQ(reads.size(), expected.size());
+    for (size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].name, expected[i].name);
+        EXPECT_EQ(reads[i].guide, expected[i].group);
+        EXPECT_EQ(reads[i].readFile, expected[i].file);
+        EXPECT_DOUBLE_EQ(reads[i].bestShare, expected[i].share);
+    }
+    EXPECT_NE(out.str().find("none has no guide hits, skipping read."), std::string::npos);
 }

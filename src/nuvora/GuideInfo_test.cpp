@@ -1,0 +1,121 @@
+#include "nuvora/GuideInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "logging/Logger.h"
+#include "nuvora/testing/SequenceFixtures.h"
+#include "rellix/testing/Fixtures.h"
+#include "tessel/KmerParser.h"
+
+using namespace Nuvora::Selvo;
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::TempDirectory;
+using Nuvora::Logging::Logger;
+using Nuvora::Logging::LogLevel;
+
+namespace {
+
+uint64_t Canonical(const std::string& kmer)
+{
+    const Nuvora::Tessel::KmerParser parser{static_cast<uint8_t>(kmer.size())};
+    return parser.Parse(kmer).at(0).CanonicalValue();
+}
+
+/// GetGuideInfo with its INFO lines captured.
+GuideInfo Guides(const std::string& input, uint8_t k, bool noHpc, std::string* log = nullptr)
+{
+    std::ostringstream out;
+    GuideInfo guides;
+    {
+        Logger logger{out, LogLevel::INFO};
+        Logger::Current(&logger);
+        try {
+            guides = GetGuideInfo(input, k, noHpc);
+        } catch (...) {
+            Logger::Current(&Logger::Default());
+            throw;
+        }
+        Logger::Current(&Logger::Default());
+    }
+    if (log) *log = out.str();
+    return guides;
+}
+
+}  // namespace
+
+TEST(GuideInfoTest, KeepsKmersOfExactlyOneGuideRecord)
+{
+    const TempDirectory dir;
+    // k = 3: AAC is shared; AAA repeats inside g1 and stays, ACG is g2's.
+    const auto fasta =
+        WriteIndexedFasta(dir, "guides.fasta", {{"g1|A", "AAAAC"}, {"g2|B", "AACG"}});
+    std::string log;
+    const auto guides = Guides(fasta, 3, false, &log);
+    EXPECT_EQ(guides.nameToGuide,
+              (std::unordered_map<std::string, int32_t>{{"g1|A", 1}, {"g2|B", 2}}));
+    ASSERT_EQ(guides.kmerToGuide.size(), 2u);
+    EXPECT_EQ(guides.kmerToGuide.at(Canonical("AAA")), 1);
+    EXPECT_EQ(guides.kmerToGuide.at(Canonical("ACG")), 2);
+
+    const std::vector<std::string> order{
+        "GraphProcessing -|- ",         "2 sequence entries.\n",
+        "3 nodes before filtering.\n",  // AAA, AAC, ACG
+        "2 nodes after filtering.\n\n", "GetGuideInfo -|- ",
+        "Processing 2 guide loci.\n",   "There are 2 unique kmers within guide sequence(s).\n\n"};
+    size_t at = 0;
+    for (const auto& text : order) {
+        const auto found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << "\n" << log;
+        at = found + text.size();
+    }
+}
+
+TEST(GuideInfoTest, NumbersRecordsAcrossTheFilesOfAList)
+{
+    const TempDirectory dir;
+    std::mt19937 random{3};
+    const auto first = WriteIndexedFasta(
+        dir, "a.fasta", {{"r1", RandomBases(random, 40)}, {"r2", RandomBases(random, 40)}});
+    const auto second = WriteIndexedFasta(dir, "b.fa", {{"r3", RandomBases(random, 40)}});
+    const auto fofn = dir.Write("guides.fofn", first + "\n" + second + "\n");
+    std::string log;
+    const auto guides = Guides(fofn, 11, false, &log);
+    EXPECT_EQ(guides.nameToGuide,
+              (std::unordered_map<std::string, int32_t>{{"r1", 1}, {"r2", 2}, {"r3", 3}}));
+    EXPECT_NE(log.find("Processing 3 guide loci."), std::string::npos) << log;
+    EXPECT_EQ(guides.kmerToGuide.size(), 3u * 30);
+
+    EXPECT_TRUE(Guides(dir.Write("empty.fofn", ""), 11, false).nameToGuide.empty());
+}
+
+TEST(GuideInfoTest, NoHpcCompressesGuides)
+{
+    const TempDirectory dir;
+    const auto fasta = WriteIndexedFasta(dir, "g.fasta", {{"g", "AAACCG"}});
+    const auto compressed = Guides(fasta, 3, true);
+    ASSERT_EQ(compressed.kmerToGuide.size(), 1u);
+    EXPECT_TRUE(compressed.kmerToGuide.contains(Canonical("ACG")));
+    EXPECT_EQ(Guides(fasta, 3, false).kmerToGuide.size(), 4u);
+}
+
+TEST(GuideInfoTest, RefusesDuplicateNamesShortGuidesAndBadSizes)
+{
+    const TempDirectory dir;
+    const auto duplicate = WriteIndexedFasta(
+        dir, "dup.fasta", {{"g1", "ACGTACGT"}, {"g2", "TTGACC"}, {"g1", "GGCATT"}});
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(duplicate, 3, false); }),
+              "Duplicate guide sequence name: \"g1\" (guide records 1 and 3, the second in " +
+                  duplicate + "). Guide names must be unique.");
+
+    const auto shortGuide = WriteIndexedFasta(dir, "short.fasta", {{"g1", "ACGTACGT"}});
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(shortGuide, 9, false); }),
+              "[tessel] parsing ERROR: DNA sequence shorter than kmer size.");
+    EXPECT_EQ(ErrorOf<std::invalid_argument>([&] { Guides(shortGuide, 0, false); }),
+              "[tessel] parsing ERROR: kmerSize must be in the range [1, 32].");
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nuvora/ReverseComplement.h"
+#include "nuvora/testing/RunTovra.h"
+#include "nuvora/testing/SequenceFixtures.h"
+
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::TempDirectory;
+
+namespace {
+
+/// Runs "tovra cluster" with the arguments; its log is the standard error.
+TovraRun RunCluster(const TempDirectory& dir, std::vector<std::string> args)
+{
+    args.insert(args.begin(), "cluster");
+    return RunTovra(dir, args);
+}
+
+/// Checks that the texts occur in the log in this order.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const auto& text : texts) {
+        const auto found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+        at = found + text.size();
+    }
+}
+
+/// Two guide loci, reads of both (one as reverse complement) and two random
+/// reads.
+struct TwoLoci {
+    TwoLoci()
+    {
+        std::mt19937 random{11};
+        const auto a = RandomBases(random, 500);
+        const auto b = RandomBases(random, 500);
+        guides = WriteIndexedFasta(dir, "guides.fasta", {{"a_1|locusA", a}, {"b_1|locusB", b}});
+        auto bReverse = b;
+        Nuvora::Selvo::ReverseComplement(bReverse);
+        reads = WriteFastq(dir, "s1.fastq",
+                           {{"ra1", a.substr(10, 450)},
+                            {"rb1", b},
+                            {"rnd1", RandomBases(random, 400)},
+                            {"ra2", a},
+                            {"rb2", bReverse},
+                            {"rnd2", RandomBases(random, 300)}});
+    }
+
+    TempDirectory dir;
+    std::string guides;
+    std::string reads;
+};
+
+}  // namespace
+
+TEST(KivRunnerTest, FilesReadsOfTwoGuideLoci)
+{
+    const TwoLoci fixture;
+    const auto run = RunCluster(fixture.dir, {"--log-level", "INFO", fixture.guides, fixture.reads,
+                                              fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectInOrder(
+        run.err,
+        {"INFO -|- KivRunner -|- ", "Welcome to tovra.\n", "INFO -|- GraphProcessing -|- ",
+         "2 sequence entries.\n", " nodes before filtering.\n", " nodes after filtering.\n",
+         "INFO -|- GetGuideInfo -|- ", "Processing 2 guide loci.\n",
+         " unique kmers within guide sequence(s).\n", "WARN -|- operator() -|- ",
+         "rnd1 has no guide hits, skipping read.\n", "rnd2 has no guide hits, skipping read.\n",
+         "INFO -|- KivRunner -|- ", "tovra finished without error. Goodbye.\n"});
+    EXPECT_EQ(run.err.find("ra1 has no guide hits"), std::string::npos);
+    EXPECT_EQ(run.err.find("rb2 has no guide hits"), std::string::npos);
+}
+
+TEST(KivRunnerTest, AtTheDefaultLevelOnlyWarningsShow)
+{
+    const TwoLoci fixture;
+    const auto run =
+        RunCluster(fixture.dir, {fixture.guides, fixture.reads, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("INFO"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("rnd1 has no guide hits, skipping read."), std::string::npos);
+}
+
+TEST(KivRunnerTest, EmptyPrefixIsRefusedBeforeAnythingIsOpened)
+{
+    const TempDirectory dir;
+    const auto run = RunCluster(dir, {dir.File("missing.fasta"), dir.File("missing.fastq"), ""});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ExpectInOrder(run.err, {"ERROR -|- KivRunner -|- ", " -|- \n", "ERROR -|- KivRunner -|- ",
+                            "Prefix positional argument required.\n"});
+    EXPECT_EQ(run.err.find("FATAL"), std::string::npos) << run.err;
+}
+
+TEST(KivRunnerTest, EmptyGuideListIsRefused)
+{
+    const TwoLoci fixture;
+    const auto fofn = fixture.dir.Write("guides.fofn", "");
+    const auto run = RunCluster(fixture.dir, {fofn, fixture.reads, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("ERROR -|- KivRunner -|- 0x"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No guide sequences found.\n"), std::string::npos) << run.err;
+}
+
+TEST(KivRunnerTest, InputErrorsEndTheRunWithAFatalLine)
+{
+    const TwoLoci fixture;
+    std::filesystem::remove(fixture.guides + ".fai");
+    auto run = RunCluster(fixture.dir, {fixture.guides, fixture.reads, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("FATAL"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tovra cluster ERROR: [rellix] FASTA reader ERROR: could not load FAI "
+                           "index data:"),
+              std::string::npos)
+        << run.err;
+
+    const auto blank = fixture.dir.Write("my reads.fastq", "@r\nACGT\n+\nIIII\n");
+    const auto guides =
+        WriteIndexedFasta(fixture.dir, "g.fasta", {{"g", "ACGTACGTACGTACGTACGTACGTACGTACGTACGT"}});
+    run = RunCluster(fixture.dir, {guides, blank, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Read file path contains a blank: \"" + blank + "\""), std::string::npos)
+        << run.err;
+}
