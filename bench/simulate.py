@@ -3,11 +3,14 @@
 
 Writes, into an output folder:
   guides.fasta (+ .fai)          one guide record per locus, "<locus>_ref|<locus>"
-  <sample>.fastq (+ .fai)        reads of one sample (plain)
-  <sample>.fastq.gz (+ .fai/.gzi) reads of one sample (bgzip), for the samples chosen
+  [<preset>.]<sample>.fastq (+ .fai)         reads of one sample (plain)
+  [<preset>.]<sample>.fastq.gz (+ .fai/.gzi) reads of one sample (bgzip), for the
+                                             samples chosen
   reads.fofn                     the read files, relative to the output folder
   truth.tsv                      sample, locus, haplotype, frequency, reads, sequence
   chimeras.tsv                   the chimeric reads made on purpose
+  reads.tsv                      sample, read, locus, haplotype ("chimera"; "-" for
+                                 reads of no locus), strand; not for the demo
 
 Reads imitate long accurate single-molecule reads: a mean quality of 20-40 per
 read, errors mostly one-base insertions and deletions in homopolymers, some
@@ -15,17 +18,38 @@ substitutions, either orientation, a few reads of no locus and a few PCR
 chimeras joining two haplotypes of one locus.
 """
 import argparse
+import functools
 import os
 import random
+import re
 import subprocess
 import sys
 
+# Per preset: samples, loci, reads per sample and locus, locus length range,
+# how many samples are bgzipped, reads of no locus per sample, chimeras per
+# sample and locus of two or more haplotypes, the prefix of the read file names
+# and whether to write the per-read truth (reads.tsv). medium makes about
+# 100,000 reads, large about 1,000,000; small is quick enough for the
+# comparison tool as well. tovra names a sample after the text between the
+# first two dots of a file name that has two or more, so the prefix
+# ("medium.sample1.fastq.gz") keeps the samples of bgzipped files apart; the
+# demo keeps its short names (its "sample1.fastq.gz" is sample "fastq").
 PRESETS = {
-    # samples, loci, reads per sample and locus, locus length range
-    "demo": dict(samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2),
-    "small": dict(samples=2, loci=3, reads=150, length=(1000, 3000), bgzip=1, offtarget=10, chimeras=3),
-    "medium": dict(samples=8, loci=6, reads=2100, length=(1000, 10000), bgzip=2, offtarget=200, chimeras=20),
-    "large": dict(samples=16, loci=12, reads=5200, length=(1000, 10000), bgzip=4, offtarget=1000, chimeras=80),
+    "demo": dict(
+        samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2, prefix="", read_table=False
+    ),
+    "small": dict(
+        samples=2, loci=3, reads=80, length=(1000, 1500), bgzip=1, offtarget=10, chimeras=3, prefix="small.",
+        read_table=True,
+    ),
+    "medium": dict(
+        samples=8, loci=6, reads=2100, length=(1000, 10000), bgzip=2, offtarget=200, chimeras=20, prefix="medium.",
+        read_table=True,
+    ),
+    "large": dict(
+        samples=16, loci=12, reads=5200, length=(1000, 10000), bgzip=4, offtarget=1000, chimeras=80, prefix="large.",
+        read_table=True,
+    ),
 }
 
 BASES = "ACGT"
@@ -69,17 +93,14 @@ def mutate(rng, ref, count):
     return "".join(seq)
 
 
+HOMOPOLYMER = re.compile(r"(.)\1+")
+
+
+@functools.lru_cache(maxsize=256)
 def homopolymer_starts(seq):
-    starts = []
-    i = 0
-    while i < len(seq):
-        j = i
-        while j < len(seq) and seq[j] == seq[i]:
-            j += 1
-        if j - i >= 2:
-            starts.append((i, j - i))
-        i = j
-    return starts
+    """(start, length) of every run of two or more equal bases; cached, as
+    most reads are copies of a few haplotypes."""
+    return [(m.start(), m.end() - m.start()) for m in HOMOPOLYMER.finditer(seq)]
 
 
 def sequencing_errors(rng, seq, qv):
@@ -173,6 +194,10 @@ def main():
     truth.write("sample\tlocus\thaplotype\tfrequency\treads\tsequence\n")
     chimera_log = open(os.path.join(args.outdir, "chimeras.tsv"), "w")
     chimera_log.write("sample\tread\tlocus\tleft\tright\tjunction\n")
+    read_table = None
+    if p["read_table"]:
+        read_table = open(os.path.join(args.outdir, "reads.tsv"), "w")
+        read_table.write("sample\tread\tlocus\thaplotype\tstrand\n")
     files = []
     for s in range(p["samples"]):
         sample = f"sample{s + 1}"
@@ -186,23 +211,28 @@ def main():
             for h, f, c in zip(chosen, freqs, counts):
                 truth.write(f"{sample}\t{name}\th{h}\t{f:.4f}\t{c}\t{haplotypes[h]}\n")
                 for _ in range(c):
-                    records.append((haplotypes[h], None))
+                    records.append((haplotypes[h], None, f"{name}\th{h}"))
             if count >= 2:
                 for _ in range(p["chimeras"]):
                     a, b = rng.sample(chosen, 2)
                     cut = rng.randint(len(ref) // 4, 3 * len(ref) // 4)
-                    records.append((haplotypes[a][:cut] + haplotypes[b][cut:], f"{name}\th{a}\th{b}\t{cut}"))
+                    records.append(
+                        (haplotypes[a][:cut] + haplotypes[b][cut:], f"{name}\th{a}\th{b}\t{cut}", f"{name}\tchimera")
+                    )
         for _ in range(p["offtarget"]):
-            records.append((random_locus(rng, rng.randint(*p["length"])), None))
+            records.append((random_locus(rng, rng.randint(*p["length"])), None, "-\t-"))
         rng.shuffle(records)
-        path = os.path.join(args.outdir, f"{sample}.fastq")
+        path = os.path.join(args.outdir, f"{p['prefix']}{sample}.fastq")
         with open(path, "w") as out:
-            for seq, chimera in records:
+            for seq, chimera, origin in records:
                 hole += 1
                 if chimera:
                     chimera_log.write(f"{sample}\tm84001_{sample}/{hole}/ccs\t{chimera}\n")
                 qv = rng.randint(20, 40)
-                read = sequencing_errors(rng, seq if rng.random() < 0.5 else revcomp(seq), qv)
+                forward = rng.random() < 0.5
+                if read_table:
+                    read_table.write(f"{sample}\tm84001_{sample}/{hole}/ccs\t{origin}\t{'+' if forward else '-'}\n")
+                read = sequencing_errors(rng, seq if forward else revcomp(seq), qv)
                 out.write(f"@m84001_{sample}/{hole}/ccs\n{read}\n+\n{quals.make(rng, qv, len(read))}\n")
         if s < p["bgzip"]:
             run(["bgzip", "-f", "-i", path])
@@ -211,6 +241,8 @@ def main():
         files.append(os.path.basename(path))
     truth.close()
     chimera_log.close()
+    if read_table:
+        read_table.close()
 
     run(["samtools", "faidx", os.path.join(args.outdir, "guides.fasta")])
     with open(os.path.join(args.outdir, "reads.fofn"), "w") as out:
