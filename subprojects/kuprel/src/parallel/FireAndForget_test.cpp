@@ -173,8 +173,9 @@ TEST(FireAndForget, DestructionWithoutJoinRethrowsUnreportedFailure)
 TEST(FireAndForget, DestructionWithoutJoinDiscardsQueuedTasks)
 {
     std::atomic<int> done{0};
+    Gate gate;
+    std::thread opener;
     {
-        Gate gate;
         std::promise<void> started;
         FireAndForget pool{1, 4};
         pool.Submit([&] {
@@ -183,8 +184,15 @@ TEST(FireAndForget, DestructionWithoutJoinDiscardsQueuedTasks)
         });
         started.get_future().wait();
         for (int i = 0; i < 4; ++i) pool.Submit([&done] { ++done; });
-        gate.Open();
+        // The running task may only finish once the pool's destructor has
+        // begun; opening the gate right here would let the worker take the
+        // queued tasks first.
+        opener = std::thread{[&gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            gate.Open();
+        }};
     }
+    opener.join();
     EXPECT_EQ(done.load(), 0);
 }
 
