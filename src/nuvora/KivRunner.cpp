@@ -2,6 +2,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/ClusterModel.h"
+#include "nuvora/ClusterPhases.h"
 #include "nuvora/GuideInfo.h"
 #include "nuvora/InputLists.h"
 #include "nuvora/KivSettings.h"
@@ -38,12 +39,9 @@ int KivRunner(const CLI_v2::Results& results)
 
     const auto assigned =
         AssignReadToGuide(guides, settings.readInput, settings.noHpc, KmerSizeByte(settings));
-    const auto loci = FileReadsByLocus(assigned);
+    auto loci = FileReadsByLocus(assigned);
 
-    // Clustering, consensus, chimera labels and the output files follow here.
-    (void)offTargetGroups;
-    NUVORA_LOG_INFO << "Filed " << assigned.size() << " assigned reads into " << loci.size()
-                    << " loci; clustering, consensus and output are not part of this build.";
+    if (RunClusterPhases(settings, offTargetGroups, loci) != 0) return 1;
 
     NUVORA_LOG_INFO << "tovra finished without error. Goodbye.\n";
     return 0;
