@@ -8,6 +8,7 @@
 #include "nuvora/ReverseComplement.h"
 #include "nuvora/testing/RunTovra.h"
 #include "nuvora/testing/SequenceFixtures.h"
+#include "rellix/FaiIndex.h"
 
 using namespace Nuvora::Selvo::testing;
 using Nuvora::BAM::testing::TempDirectory;
@@ -50,6 +51,8 @@ struct TwoLoci {
                             {"ra2", a},
                             {"rb2", bReverse},
                             {"rnd2", RandomBases(random, 300)}});
+        // The later phases fetch reads by name.
+        Nuvora::BAM::FaiIndex::Create(reads);
     }
 
     TempDirectory dir;
