@@ -27,28 +27,30 @@ import sys
 
 # Per preset: samples, loci, reads per sample and locus, locus length range,
 # how many samples are bgzipped, reads of no locus per sample, chimeras per
-# sample and locus of two or more haplotypes, the prefix of the read file names
-# and whether to write the per-read truth (reads.tsv). medium makes about
-# 100,000 reads, large about 1,000,000; small is quick enough for the
-# comparison tool as well. tovra names a sample after the text between the
-# first two dots of a file name that has two or more, so the prefix
-# ("medium.sample1.fastq.gz") keeps the samples of bgzipped files apart; the
-# demo keeps its short names (its "sample1.fastq.gz" is sample "fastq").
+# sample and locus of two or more haplotypes, the chance that such a locus also
+# gets one abundant chimera, the prefix of the read file names and whether to
+# write the per-read truth (reads.tsv). medium makes about 100,000 reads, large
+# about 1,000,000; small is quick enough for the comparison tool as well.
+# tovra names a sample after the text between the first two dots of a file name
+# that has two or more, so the prefix ("medium.sample1.fastq.gz") keeps the
+# samples of bgzipped files apart; the demo keeps its short names (its
+# "sample1.fastq.gz" is sample "fastq").
 PRESETS = {
     "demo": dict(
-        samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2, prefix="", read_table=False
+        samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2, prefix="", read_table=False,
+        abundant=0,
     ),
     "small": dict(
         samples=2, loci=3, reads=80, length=(1000, 1500), bgzip=1, offtarget=10, chimeras=3, prefix="small.",
-        read_table=True,
+        read_table=True, abundant=0.3,
     ),
     "medium": dict(
         samples=8, loci=6, reads=2100, length=(1000, 10000), bgzip=2, offtarget=200, chimeras=20, prefix="medium.",
-        read_table=True,
+        read_table=True, abundant=0.3,
     ),
     "large": dict(
         samples=16, loci=12, reads=5200, length=(1000, 10000), bgzip=4, offtarget=1000, chimeras=80, prefix="large.",
-        read_table=True,
+        read_table=True, abundant=0.3,
     ),
 }
 
@@ -162,6 +164,20 @@ def frequencies(rng, count):
             return freqs
 
 
+def abundant_chimera(rng, name, haplotypes, chosen, reads):
+    """Reads of one chimera of two of the chosen haplotypes that PCR copied
+    early, so that it makes 8-15% of the locus's reads: enough for a cluster
+    of its own. Its junction lies between two sites where the parents differ."""
+    a, b = rng.sample(chosen, 2)
+    sites = [i for i, (x, y) in enumerate(zip(haplotypes[a], haplotypes[b])) if x != y]
+    cut = rng.randint(sites[0] + 1, sites[-1]) if len(sites) >= 2 else sites[0]
+    while haplotypes[a][:cut] + haplotypes[b][cut:] in haplotypes:
+        cut = rng.randint(sites[0] + 1, sites[-1])
+    seq = haplotypes[a][:cut] + haplotypes[b][cut:]
+    count = round(rng.uniform(0.08, 0.15) * reads)
+    return [(seq, f"{name}\th{a}\th{b}\t{cut}", f"{name}\tchimera")] * count
+
+
 def run(cmd):
     subprocess.run(cmd, check=True)
 
@@ -219,6 +235,8 @@ def main():
                     records.append(
                         (haplotypes[a][:cut] + haplotypes[b][cut:], f"{name}\th{a}\th{b}\t{cut}", f"{name}\tchimera")
                     )
+                if p["abundant"] and rng.random() < p["abundant"]:
+                    records.extend(abundant_chimera(rng, name, haplotypes, chosen, p["reads"]))
         for _ in range(p["offtarget"]):
             records.append((random_locus(rng, rng.randint(*p["length"])), None, "-\t-"))
         rng.shuffle(records)
