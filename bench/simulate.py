@@ -28,29 +28,30 @@ import sys
 # Per preset: samples, loci, reads per sample and locus, locus length range,
 # how many samples are bgzipped, reads of no locus per sample, chimeras per
 # sample and locus of two or more haplotypes, the chance that such a locus also
-# gets one abundant chimera, the prefix of the read file names and whether to
-# write the per-read truth (reads.tsv). medium makes about 100,000 reads, large
-# about 1,000,000; small is quick enough for the comparison tool as well.
-# tovra names a sample after the text between the first two dots of a file name
-# that has two or more, so the prefix ("medium.sample1.fastq.gz") keeps the
-# samples of bgzipped files apart; the demo keeps its short names (its
-# "sample1.fastq.gz" is sample "fastq").
+# gets one abundant chimera, the prefix of the read file names, whether to
+# write the per-read truth (reads.tsv) and whether read qualities centre on the
+# read's mean quality. medium makes about 100,000 reads, large about 1,000,000;
+# small is quick enough for the comparison tool as well. tovra names a sample
+# after the text between the first two dots of a file name that has two or
+# more, so the prefix ("medium.sample1.fastq.gz") keeps the samples of
+# bgzipped files apart; the demo keeps its short names (its "sample1.fastq.gz"
+# is sample "fastq").
 PRESETS = {
     "demo": dict(
         samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2, prefix="", read_table=False,
-        abundant=0,
+        abundant=0, centred=False,
     ),
     "small": dict(
         samples=2, loci=3, reads=80, length=(1000, 1500), bgzip=1, offtarget=10, chimeras=3, prefix="small.",
-        read_table=True, abundant=0.3,
+        read_table=True, abundant=0.3, centred=True,
     ),
     "medium": dict(
         samples=8, loci=6, reads=2100, length=(1000, 10000), bgzip=2, offtarget=200, chimeras=20, prefix="medium.",
-        read_table=True, abundant=0.3,
+        read_table=True, abundant=0.3, centred=True,
     ),
     "large": dict(
         samples=16, loci=12, reads=5200, length=(1000, 10000), bgzip=4, offtarget=1000, chimeras=80, prefix="large.",
-        read_table=True, abundant=0.3,
+        read_table=True, abundant=0.3, centred=True,
     ),
 }
 
@@ -135,10 +136,13 @@ class Qualities:
     """Quality strings around a read's mean, cut from precomputed pools so
     that large sets are quick to write."""
 
-    def __init__(self, rng):
+    def __init__(self, rng, centred):
+        # Truncating the draws puts the mean half a unit below the read's
+        # quality; rounding keeps it there (the demo keeps its first values).
+        whole = round if centred else int
         self.pools = {}
         for qv in range(20, 41):
-            chars = [chr(33 + max(2, min(93, int(rng.gauss(qv, 4))))) for _ in range(30000)]
+            chars = [chr(33 + max(2, min(93, whole(rng.gauss(qv, 4))))) for _ in range(30000)]
             self.pools[qv] = "".join(chars)
 
     def make(self, rng, qv, length):
@@ -191,7 +195,7 @@ def main():
     p = PRESETS[args.preset]
     rng = random.Random(args.seed)
     os.makedirs(args.outdir, exist_ok=True)
-    quals = Qualities(rng)
+    quals = Qualities(rng, p["centred"])
 
     loci = []
     for i in range(p["loci"]):
