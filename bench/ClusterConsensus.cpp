@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
     std::printf("speed-up: %.2f x\n", one.seconds / eight.seconds);
     const bool same = Contents(dir / "one.txt") == Contents(dir / "eight.txt");
     std::printf("identical consensus: %s\n", same ? "yes" : "NO");
+    // Compare the digest between builds to see that a change left every
+    // consensus as it was.
+    std::printf("consensus digest: %016zx\n", std::hash<std::string>{}(Contents(dir / "one.txt")));
     fs::remove_all(dir);
     return same ? 0 : 1;
 }

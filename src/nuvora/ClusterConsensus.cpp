@@ -51,6 +51,41 @@ std::string CoveredConsensus(spoa::Graph& graph, const uint32_t minCoverage)
     return consensus;
 }
 
+/// Keeps the aligner's matrices ahead of the growing graph.
+///
+/// The engine sizes its matrices to exactly the graph and read at hand, so
+/// as the graph gains nodes with every read it would drop and allocate a
+/// new matrix of hundreds of megabytes per alignment, and the fresh pages
+/// would cost more than the alignment itself. Reserving room for half as
+/// many nodes again each time the graph outgrows the room, and a little
+/// more read length, makes that a handful of allocations per cluster. The
+/// alignments do not depend on the reserve.
+class AlignmentReserve {
+public:
+    explicit AlignmentReserve(spoa::AlignmentEngine& engine) : engine_{engine} {}
+
+    void Before(const size_t readLength, const size_t graphNodes)
+    {
+        const size_t rows = graphNodes + 1;
+        if (readLength <= length_ && rows <= rows_) return;
+        length_ = std::max(length_, readLength + LengthSlack);
+        // The engine reserves (read length x alphabet size) rows.
+        const size_t wanted = rows + rows / 2;
+        const size_t factor =
+            std::clamp<size_t>((wanted + length_ - 1) / length_, 1, MaxAlphabetSize);
+        engine_.Prealloc(static_cast<uint32_t>(length_), static_cast<uint8_t>(factor));
+        rows_ = length_ * factor;
+    }
+
+private:
+    static constexpr size_t LengthSlack = 128;
+    static constexpr size_t MaxAlphabetSize = 255;
+
+    spoa::AlignmentEngine& engine_;
+    size_t length_ = 0;
+    size_t rows_ = 0;
+};
+
 }  // namespace
 
 void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t numThreads,
@@ -73,6 +108,7 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
     const auto engine =
         spoa::AlignmentEngine::Create(spoa::AlignmentType::kSW, 1, -2, -2);  // linear gaps
     spoa::Graph graph;
+    AlignmentReserve reserve{*engine};
     BAM::IndexedFastqReader reader{cluster->readFile};
     const int32_t mode = ModeRoundedLength(cluster->reads);
 
@@ -103,7 +139,11 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
         }
         if (static_cast<int32_t>(bases.size()) > maxAmpliconSize) continue;
 
-        const spoa::Alignment alignment = n == 0 ? spoa::Alignment{} : engine->Align(bases, graph);
+        spoa::Alignment alignment;
+        if (n > 0) {
+            reserve.Before(bases.size(), graph.nodes().size());
+            alignment = engine->Align(bases, graph);
+        }
         graph.AddAlignment(alignment, bases, quality);
         if (++n > maxConsensusReads) break;
     }
