@@ -27,10 +27,15 @@ int32_t CountGuideSequences(const std::string& guideInput)
     return count;
 }
 
-std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guideInput,
-                                                         Tessel::DBGraph& graph, bool noHpc,
-                                                         uint8_t kmerSize, uint64_t threshold,
-                                                         bool removeAbove)
+namespace {
+
+/// Calls visit(guide, kmers) for every guide record in reading order, with
+/// the record's number (1, 2, ...) and its k-mers as the parser cuts them
+/// (after homopolymer compression with noHpc). Returns the names with their
+/// numbers; two records of one name are refused.
+template <typename Visit>
+std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideInput, bool noHpc,
+                                                      uint8_t kmerSize, Visit&& visit)
 {
     const Tessel::KmerParser parser{kmerSize};
     std::unordered_map<std::string, int32_t> names;
@@ -50,11 +55,66 @@ std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guid
             if (noHpc) Tessel::KmerParser::CompressHomopolymers(bases);
             kmers.clear();
             parser.Parse(bases, kmers);
-            graph.AddRead(kmers, guide);
+            visit(guide, kmers);
             ++guide;
         });
     }
-    NUVORA_LOG_INFO << (guide - 1) << " sequence entries.";
+    NUVORA_LOG_AS("GraphProcessing", Logging::LogLevel::INFO)
+        << (guide - 1) << " sequence entries.";
+    return names;
+}
+
+/// Marks a k-mer that a second guide record holds too.
+constexpr int32_t kSharedKmer = 0;
+
+/// The canonical k-mers of the guides, each to the one guide record holding
+/// it, with the shared ones dropped: exactly the k-mers the guides' de Bruijn
+/// graph keeps after removing nodes of more than one guide, and the same
+/// guide numbers (a node's lowest and only read id).
+///
+/// Why not the graph itself: its nodes carry a read set of one bit per guide,
+/// so a panel of thousands of guides costs hundreds of bytes per k-mer, and
+/// the nodes' edges are never used here. One number per k-mer is all the
+/// assignment needs.
+///
+/// The table is filled at a load factor of up to 0.75 rather than the map's
+/// usual 0.5: the largest table then fits in half the buckets, which halves
+/// the peak while it grows, and robin-hood probing stays short at that load.
+KmerToGuideMap UniqueGuideKmers(const std::string& guideInput, bool noHpc, uint8_t kmerSize,
+                                std::unordered_map<std::string, int32_t>& names)
+{
+    KmerToGuideMap table;
+    table.max_load_factor(0.75f);
+    names = ForEachGuide(guideInput, noHpc, kmerSize,
+                         [&](int32_t guide, std::vector<Tessel::Kmer>& kmers) {
+                             for (auto& kmer : kmers) {
+                                 kmer.Canonicalize();
+                                 const auto [entry, added] = table.emplace(kmer.value, guide);
+                                 if (!added && entry->second != guide) {
+                                     entry.value() = kSharedKmer;
+                                 }
+                             }
+                         });
+    NUVORA_LOG_AS("GraphProcessing", Logging::LogLevel::INFO)
+        << table.size() << " nodes before filtering.";
+    for (auto it = table.begin(); it != table.end();) {
+        it = it->second == kSharedKmer ? table.erase(it) : std::next(it);
+    }
+    NUVORA_LOG_AS("GraphProcessing", Logging::LogLevel::INFO)
+        << table.size() << " nodes after filtering.\n";
+    return table;
+}
+
+}  // namespace
+
+std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guideInput,
+                                                         Tessel::DBGraph& graph, bool noHpc,
+                                                         uint8_t kmerSize, uint64_t threshold,
+                                                         bool removeAbove)
+{
+    auto names = ForEachGuide(
+        guideInput, noHpc, kmerSize,
+        [&](int32_t guide, std::vector<Tessel::Kmer>& kmers) { graph.AddRead(kmers, guide); });
     NUVORA_LOG_INFO << graph.NumNodes() << " nodes before filtering.";
     graph.RemoveNodesByReadCount(threshold, removeAbove);
     NUVORA_LOG_INFO << graph.NumNodes() << " nodes after filtering.\n";
@@ -64,20 +124,9 @@ std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guid
 GuideInfo GetGuideInfo(const std::string& guideInput, uint8_t kmerSize, bool noHpc)
 {
     const int32_t count = CountGuideSequences(guideInput);
-    // A size the k-mer library cannot take is reported as the parser words
-    // it, before the graph is made.
-    const Tessel::KmerParser sizeCheck{kmerSize};
-    Tessel::DBGraph graph{kmerSize, count};
-
     GuideInfo guides;
-    guides.nameToGuide = GraphProcessing(guideInput, graph, noHpc, kmerSize, 1, true);
+    guides.kmerToGuide = UniqueGuideKmers(guideInput, noHpc, kmerSize, guides.nameToGuide);
     NUVORA_LOG_INFO << "Processing " << count << " guide loci.";
-
-    guides.kmerToGuide.reserve(graph.NumNodes());
-    for (const auto& entry : graph.Nodes()) {
-        const auto& node = entry.second;
-        guides.kmerToGuide.emplace(node.KmerValue(), static_cast<int32_t>(node.FirstReadId()));
-    }
     NUVORA_LOG_INFO << "There are " << guides.kmerToGuide.size()
                     << " unique kmers within guide sequence(s).\n";
     return guides;

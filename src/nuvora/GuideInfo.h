@@ -22,6 +22,9 @@ struct KmerValueHash {
     size_t operator()(uint64_t value) const noexcept { return Tessel::Hash64(value); }
 };
 
+/// Packed canonical k-mer value to a guide number.
+using KmerToGuideMap = tsl::robin_map<uint64_t, int32_t, KmerValueHash>;
+
 /// The guide loci of a run: every guide record by name with its number, and
 /// the canonical k-mers that occur in exactly one guide record.
 ///
@@ -32,12 +35,15 @@ struct GuideInfo {
     std::unordered_map<std::string, int32_t> nameToGuide;
     /// Packed canonical k-mer value to the number of the one guide holding it.
     /// Every k-mer of every read is looked up here.
-    tsl::robin_map<uint64_t, int32_t, KmerValueHash> kmerToGuide;
+    KmerToGuideMap kmerToGuide;
 };
 
 /// Reads the guides named by the guide input (a sequence file or a FOFN) and
 /// keeps the k-mers unique to one guide record. With noHpc the guides are
-/// homopolymer-compressed first, exactly as reads are at assignment.
+/// homopolymer-compressed first, exactly as reads are at assignment. The
+/// k-mers kept are those GraphProcessing leaves in a graph filtered with
+/// (1, true), but the table is built directly: memory grows with the guides'
+/// k-mers, not with k-mers times guides.
 GuideInfo GetGuideInfo(const std::string& guideInput, uint8_t kmerSize, bool noHpc);
 
 /// Adds every guide record to the graph as read number g (1, 2, ... in

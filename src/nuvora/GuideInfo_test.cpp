@@ -10,6 +10,7 @@
 #include "logging/Logger.h"
 #include "nuvora/testing/SequenceFixtures.h"
 #include "rellix/testing/Fixtures.h"
+#include "tessel/DBGraph.h"
 #include "tessel/KmerParser.h"
 
 using namespace Nuvora::Selvo;
@@ -118,4 +119,27 @@ TEST(GuideInfoTest, RefusesDuplicateNamesShortGuidesAndBadSizes)
               "[tessel] parsing ERROR: DNA sequence shorter than kmer size.");
     EXPECT_EQ(ErrorOf<std::invalid_argument>([&] { Guides(shortGuide, 0, false); }),
               "[tessel] parsing ERROR: kmerSize must be in the range [1, 32].");
+}
+
+TEST(GuideInfoTest, KeepsWhatTheFilteredGuideGraphKeeps)
+{
+    // Guides that share stretches with each other and repeat within themselves.
+    const TempDirectory dir;
+    std::mt19937 random{11};
+    const auto shared = RandomBases(random, 30);
+    std::vector<std::pair<std::string, std::string>> records;
+    for (int g = 0; g < 6; ++g) {
+        const auto own = RandomBases(random, 50);
+        records.emplace_back("g" + std::to_string(g), own + (g % 2 ? shared : own) + own);
+    }
+    const auto fasta = WriteIndexedFasta(dir, "guides.fasta", records);
+    for (const bool noHpc : {false, true}) {
+        Nuvora::Tessel::DBGraph graph{9, 6};
+        GraphProcessing(fasta, graph, noHpc, 9, 1, true);
+        KmerToGuideMap expected;
+        for (const auto& [value, node] : graph.Nodes()) {
+            expected.emplace(value, static_cast<int32_t>(node.FirstReadId()));
+        }
+        EXPECT_EQ(Guides(fasta, 9, noHpc).kmerToGuide, expected);
+    }
 }
