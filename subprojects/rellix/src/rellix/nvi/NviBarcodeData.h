@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Nuvora {
+namespace BAM {
+
+/// The BarcodeData section of an NVI index: a record's barcode indices and
+/// barcode quality, -1 in all three for a record without barcodes.
+struct NviBarcodeData {
+    std::vector<int16_t> bc_forward;
+    std::vector<int16_t> bc_reverse;
+    std::vector<int8_t> bc_qual;
+
+    NviBarcodeData() = default;
+    /// Empty columns with room for count rows each.
+    explicit NviBarcodeData(size_t count);
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

@@ -1,0 +1,30 @@
+#include "rellix/nvi/NviRawData.h"
+
+namespace Nuvora {
+namespace BAM {
+
+NviRawData& NviRawData::Version(uint32_t version)
+{
+    version_ = version;
+    return *this;
+}
+
+NviRawData& NviRawData::Sections(uint16_t sections)
+{
+    sections_ = sections;
+    return *this;
+}
+
+bool NviRawData::HasSection(NviSectionFlag flag) const
+{
+    return (sections_ & static_cast<uint16_t>(flag)) != 0;
+}
+
+NviRawData& NviRawData::NumReads(uint32_t numReads)
+{
+    numReads_ = numReads;
+    return *this;
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

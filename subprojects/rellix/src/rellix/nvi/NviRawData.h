@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rellix/nvi/NviBarcodeData.h"
+#include "rellix/nvi/NviBasicData.h"
+#include "rellix/nvi/NviMappedData.h"
+#include "rellix/nvi/NviReferenceData.h"
+#include "rellix/nvi/NviSectionFlag.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// A whole NVI index in memory: the file header's values and the four
+/// sections by column. Nothing ties the column lengths to NumReads();
+/// NviIndexIO::Save checks them when it writes.
+class NviRawData {
+public:
+    static constexpr uint32_t kDefaultVersion = 0x00030002;
+
+    /// An empty index: version 0x00030002, all three optional sections
+    /// flagged, no reads, empty columns and no file name.
+    NviRawData() = default;
+
+    /// The file the index was loaded from; empty when it was not loaded from
+    /// one file.
+    std::string Filename() const { return filename_; }
+
+    uint32_t Version() const { return version_; }
+    NviRawData& Version(uint32_t version);
+
+    uint16_t Sections() const { return sections_; }
+    NviRawData& Sections(uint16_t sections);
+    /// True when any of the given bits is set.
+    bool HasSection(NviSectionFlag flag) const;
+    bool HasMappedData() const { return HasSection(NviSectionFlag::MAPPED); }
+    bool HasReferenceData() const { return HasSection(NviSectionFlag::REFERENCE); }
+    bool HasBarcodeData() const { return HasSection(NviSectionFlag::BARCODE); }
+
+    uint32_t NumReads() const { return numReads_; }
+    NviRawData& NumReads(uint32_t numReads);
+
+    const NviBasicData& BasicData() const { return basicData_; }
+    NviBasicData& BasicData() { return basicData_; }
+    const NviMappedData& MappedData() const { return mappedData_; }
+    NviMappedData& MappedData() { return mappedData_; }
+    const NviReferenceData& ReferenceData() const { return referenceData_; }
+    NviReferenceData& ReferenceData() { return referenceData_; }
+    const NviBarcodeData& BarcodeData() const { return barcodeData_; }
+    NviBarcodeData& BarcodeData() { return barcodeData_; }
+
+private:
+    std::string filename_;
+    uint32_t version_ = kDefaultVersion;
+    uint16_t sections_ = static_cast<uint16_t>(NviSectionFlag::MAPPED | NviSectionFlag::REFERENCE |
+                                               NviSectionFlag::BARCODE);
+    uint32_t numReads_ = 0;
+    NviBarcodeData barcodeData_;
+    NviMappedData mappedData_;
+    NviReferenceData referenceData_;
+    NviBasicData basicData_;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora
