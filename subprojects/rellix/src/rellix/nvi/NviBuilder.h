@@ -17,7 +17,7 @@ namespace BAM {
 /// ".build", created exclusively) whenever it fills. Close() streams the
 /// columns back into one BGZF file, written under the index name followed by
 /// ".tmp" and renamed to the index name only once it is complete and closed
-/// without error; so a failed or abandoned build never leaves a partial
+/// without error; so a failed build never leaves a partial
 /// ".nvi" behind, nor its scratch files.
 ///
 /// Optional sections are written only when some record needs them: MappedData

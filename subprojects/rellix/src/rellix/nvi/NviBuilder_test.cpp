@@ -213,3 +213,40 @@ TEST(NviBuilderTest, FailedCloseLeavesNoIndexNorScratchFiles)
     expected.Sections(5);
     ExpectSameIndex(Loaded(retried), expected);
 }
+
+TEST(NviBuilderTest, FailedScratchWriteEndsTheBuild)
+{
+    const TempDirectory dir;
+    const std::string nviFile = dir.File("reads.nvi");
+    const std::string scratchFull =
+        "[rellix] NVI index builder ERROR: could not write to temp file:\n  file: " + nviFile +
+        ".build";
+    {
+        NviBuilder builder{nviFile, -1, 1};
+        std::string error;
+        {
+            const ScopedFileSizeLimit fullDisk{4096};
+            for (uint32_t i = 0; i < 20000 && error.empty(); ++i)
+                error = ErrorOf<NviBuilderException>([&] { builder.AddRow(Placed(0, i)); });
+        }
+        EXPECT_EQ(error, scratchFull);
+        // Rows are missing from the scratch file: no index can be made from it.
+        EXPECT_EQ(ErrorOf<NviBuilderException>([&] { builder.AddRow(NviRow{}); }), scratchFull);
+        EXPECT_EQ(ErrorOf<NviBuilderException>([&] { builder.Close(); }), scratchFull);
+    }
+    EXPECT_EQ(EntriesIn(dir), 0u);
+
+    const std::string outputFull = dir.File("output.nvi");
+    {
+        // Uncompressed, the index is a little larger than its 64 bytes a row
+        // of scratch data: room for the scratch file only.
+        const ScopedLeakCheckPause failedCloseLeaks;
+        const ScopedFileSizeLimit fullDisk{70000 * 64 + 512};
+        NviBuilder builder{outputFull, 0, 1};
+        for (const NviRow& row : MakeRows(70000)) builder.AddRow(row);
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { builder.Close(); }),
+                  std::string{"[rellix] NVI index builder ERROR: could not write to BGZF file"} +
+                      "\n  reason: " + std::strerror(EFBIG));
+    }
+    EXPECT_EQ(EntriesIn(dir), 0u);
+}

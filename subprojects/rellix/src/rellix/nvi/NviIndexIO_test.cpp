@@ -206,3 +206,21 @@ TEST(NviIndexIOTest, SaveIntoAnUnwritableDirectoryLeavesNothing)
               1);
     EXPECT_FALSE(FileUtilities::Exists(taken + ".tmp"));
 }
+
+TEST(NviIndexIOTest, FailedWriteLeavesNothing)
+{
+    const TempDirectory dir;
+    const std::string nviFile = dir.File("reads.nvi");
+    const NviRawData index = RawDataOf(MakeRows(70000));
+    std::string error;
+    {
+        const ScopedLeakCheckPause failedCloseLeaks;
+        const ScopedFileSizeLimit fullDisk{4096};
+        error = SaveError(index, nviFile);
+    }
+    EXPECT_EQ(error, "[rellix] NVI index I/O ERROR: could not write to file:\n  file: " + nviFile +
+                         "\n  reason: " + std::strerror(EFBIG));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              0);
+}
