@@ -4,12 +4,11 @@
 #include <htslib/bgzf.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <csignal>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -85,6 +84,8 @@ public:
     {
         __lsan_enable();
     }
+#else
+    ScopedLeakCheckPause() {}  // user-provided: a guard object is never "unused"
 #endif
     ScopedLeakCheckPause(const ScopedLeakCheckPause&) = delete;
     ScopedLeakCheckPause& operator=(const ScopedLeakCheckPause&) = delete;
