@@ -1,0 +1,68 @@
+#include "rellix/dataset/TimeStamps.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+namespace Nuvora {
+namespace BAM {
+namespace internal {
+namespace {
+
+struct SplitTime {
+    std::time_t seconds;
+    int32_t milliseconds;  // whole milliseconds into the second, 0 to 999
+};
+
+SplitTime SplitSeconds(const TimePoint time)
+{
+    // Floor, not truncation, so that times before 1970 name their own second.
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time - seconds);
+    return {static_cast<std::time_t>(seconds.time_since_epoch().count()),
+            static_cast<int32_t>(ms.count())};
+}
+
+std::string FormatUtc(const std::time_t seconds, const char* format)
+{
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buffer[50];
+    const size_t length = std::strftime(buffer, sizeof buffer, format, &utc);
+    return std::string(buffer, length);
+}
+
+}  // namespace
+
+std::string FormatCreatedAt(const TimePoint time)
+{
+    const SplitTime t = SplitSeconds(time);
+    std::string text = FormatUtc(t.seconds, "%FT%T");
+    if (t.milliseconds > 0) {
+        char fraction[16];
+        std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(t.milliseconds));
+        text += fraction;
+    }
+    return text + 'Z';
+}
+
+std::string FormatTimeStampedName(const std::string& typeName, const TimePoint time)
+{
+    std::string name = typeName;
+    for (char& c : name) {
+        if (c == '.') {
+            c = '_';
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    const SplitTime t = SplitSeconds(time);
+    name += '-';
+    name += FormatUtc(t.seconds, "%y%m%d_%H%M%S");
+    if (t.milliseconds > 0) name += std::to_string(t.milliseconds);
+    return name;
+}
+
+}  // namespace internal
+}  // namespace BAM
+}  // namespace Nuvora
