@@ -468,6 +468,14 @@ Data::Cigar RawBamRecord::CigarData() const
     return cigar;
 }
 
+std::vector<uint32_t> RawBamRecord::CigarWords() const
+{
+    const auto* words = record_->data + CheckedLayout().nameEnd;
+    std::vector<uint32_t> result(record_->core.n_cigar);
+    if (!result.empty()) std::memcpy(result.data(), words, 4 * result.size());
+    return result;
+}
+
 RawBamRecord& RawBamRecord::SetCigarData(const Data::Cigar& cigar)
 {
     if (longCigarSupported || cigar.size() <= kMaxCigarOperations) {

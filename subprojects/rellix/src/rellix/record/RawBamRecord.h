@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/Cigar.h"
 #include "data/QualityValues.h"
@@ -128,6 +129,9 @@ public:
     /// The CIGAR; with an htslib older than 1.7, the "CG" tag of a record
     /// whose stored CIGAR is the long-CIGAR placeholder.
     Data::Cigar CigarData() const;
+    /// The packed CIGAR words stored in the record itself ("CG" never read),
+    /// for counting without building operations.
+    std::vector<uint32_t> CigarWords() const;
     /// Stores the CIGAR and drops a "CG" tag; with an htslib older than 1.7,
     /// a CIGAR of more than 65535 operations goes into "CG" behind a
     /// placeholder (soft clip of the whole read, skip over its reference span).

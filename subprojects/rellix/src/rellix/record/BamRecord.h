@@ -1,0 +1,121 @@
+#pragma once
+
+#include <boost/dynamic_bitset.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "data/Cigar.h"
+#include "data/Position.h"
+#include "data/Strand.h"
+#include "rellix/header/BamHeader.h"
+#include "rellix/record/RawBamRecord.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// One BAM record as the rest of the system sees it: the raw htslib record,
+/// a handle on the header of the file it belongs to, and named, typed
+/// accessors for its fixed fields, CIGAR and known tags, so that callers never
+/// deal with tag names, type letters or frame codecs.
+///
+/// Storage: the sequence and qualities are kept as BAM keeps them, in the
+/// order of the forward reference strand; every other per-base or per-pulse
+/// tag in the read's own order. Tag qualities are FASTQ text, photon values
+/// ten times the value in 16 bits, frame counts 16-bit counts or 8-bit codes
+/// of the read group's frame codec.
+///
+/// Two caches sit beside the raw record: the aligned span, and the map from
+/// pulses to base calls. Even const getters may fill them, so a record is
+/// used by one thread at a time. Whoever changes the record through Impl()
+/// bypasses the caches and calls ResetCachedPositions() afterwards.
+///
+/// Copies share the header (a read group added through one is seen by all)
+/// and duplicate the raw record. A moved-from record holds no htslib record
+/// and no header; only assignment and destruction are valid on it.
+class BamRecord {
+public:
+    /// An empty raw record under a new empty header of its own.
+    BamRecord();
+    /// An empty raw record under the given header.
+    explicit BamRecord(BamHeader header);
+    /// Takes the raw record over, under a new empty header.
+    explicit BamRecord(RawBamRecord&& raw);
+
+    /// Duplicates the raw record and shares the header; the pulse map is
+    /// built again on first use.
+    BamRecord(const BamRecord& other);
+    BamRecord(BamRecord&& other) noexcept;
+    /// When copying the raw record fails, this record keeps its contents.
+    BamRecord& operator=(const BamRecord& other);
+    BamRecord& operator=(BamRecord&& other) noexcept;
+    virtual ~BamRecord();
+
+    // --- parts ---
+
+    RawBamRecord& Impl() { return impl_; }
+    const RawBamRecord& Impl() const { return impl_; }
+    /// A handle on the same header object.
+    BamHeader Header() const { return header_; }
+
+    // --- core fields ---
+
+    std::string FullName() const;
+    /// Flag 0x4 clear.
+    bool IsMapped() const;
+    /// REVERSE when flag 0x10 is set, else FORWARD, mapped or not.
+    Data::Strand AlignedStrand() const;
+    /// -1 for none.
+    int32_t ReferenceId() const;
+    /// 0-based; -1 for none.
+    Data::Position ReferenceStart() const;
+    /// One past the last reference base the stored CIGAR covers (the start
+    /// plus 1 without CIGAR operations); -1 for an unmapped record.
+    Data::Position ReferenceEnd() const;
+    /// The @SQ name of ReferenceId() in the header. An unmapped record
+    /// throws std::runtime_error; an id outside the header's sequence list
+    /// std::out_of_range.
+    std::string ReferenceName() const;
+    /// 255 when not available.
+    uint8_t MapQuality() const;
+
+    // --- CIGAR ---
+
+    /// The CIGAR (from "CG" where the record keeps a long CIGAR there), with
+    /// every soft and hard clip removed when asked.
+    Data::Cigar CigarData(bool exciseAllClips = false) const;
+
+    // The counts read the CIGAR stored in the record itself, not "CG": a
+    // record whose long CIGAR lives in "CG" counts its placeholder.
+    size_t NumDeletedBases() const;
+    size_t NumInsertedBases() const;
+    /// The lengths of the '=' and of the 'X' operations, summed.
+    std::pair<size_t, size_t> NumMatchesAndMismatches() const;
+    size_t NumMatches() const;
+    size_t NumMismatches() const;
+
+    /// Marks the aligned span as not worked out; leaves the pulse map alone.
+    void ResetCachedPositions() const;
+
+private:
+    // The BAM reader reads straight into impl_ and hands the record the
+    // file's header by replacing header_.
+    friend class BamReader;
+
+    /// The sum of the lengths of the stored CIGAR operations of one type.
+    size_t CigarLengthOf(uint32_t operation) const;
+
+    RawBamRecord impl_;
+    BamHeader header_;
+    // The aligned span, -1 while not worked out; both always reset together.
+    mutable Data::Position alignedStart_ = -1;
+    mutable Data::Position alignedEnd_ = -1;
+    // One bit per pulse of "pc": set where the pulse was called as a base.
+    mutable std::unique_ptr<boost::dynamic_bitset<>> pulse2BaseCache_;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora
