@@ -13,6 +13,9 @@
 #include "data/Strand.h"
 #include "rellix/header/BamHeader.h"
 #include "rellix/record/RawBamRecord.h"
+#include "rellix/record/RecordTag.h"
+#include "rellix/record/RecordType.h"
+#include "rellix/record/Tag.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -100,10 +103,70 @@ public:
     /// Marks the aligned span as not worked out; leaves the pulse map alone.
     void ResetCachedPositions() const;
 
+    // --- read group, movie, hole number, query span ---
+
+    /// The "RG" text; empty without the tag. A tag of another kind throws
+    /// std::bad_variant_access.
+    std::string ReadGroupId() const;
+    /// The header's read group named by ReadGroupId(); throws
+    /// std::runtime_error "[rellix] BAM header ERROR: read group ID not
+    /// found: <id>" when the header has none (an empty ID too).
+    ReadGroupRecord ReadGroup() const;
+    /// The read group's ID without its barcode suffix.
+    std::string ReadGroupBaseId() const;
+    /// The base ID read as a hexadecimal number (std::stoul's errors).
+    int32_t ReadGroupNumericId() const;
+    /// Stores the ID as "RG" and rebuilds the name.
+    BamRecord& ReadGroupId(const std::string& id);
+    /// Stores the read group's full ID (barcodes included) as "RG" and
+    /// rebuilds the name.
+    BamRecord& ReadGroup(const ReadGroupRecord& readGroup);
+
+    /// The read group's movie name when the record names one, else the first
+    /// '/' field of the read name. Throws std::runtime_error for an empty
+    /// name without "RG", and the header's error for an unknown read group.
+    std::string MovieName() const;
+    /// "zm", else the second '/' field of the read name as std::stoi reads
+    /// it. A name of fewer than two fields, or a field that does not read as
+    /// a number, throws std::runtime_error.
+    int32_t HoleNumber() const;
+    /// "qs" ("qe"), else the first (second) '_' part of the third '/' field of
+    /// the read name. CCS and TRANSCRIPT records without the tag throw
+    /// std::runtime_error; a name of another form gives 0.
+    Data::Position QueryStart() const;
+    Data::Position QueryEnd() const;
+    /// Store "qs" ("qe") and rebuild the name.
+    BamRecord& QueryStart(int32_t position);
+    BamRecord& QueryEnd(int32_t position);
+
+    // --- type and name ---
+
+    /// From the read group's READTYPE; when the read group cannot be found,
+    /// from the read name ("transcript..." TRANSCRIPT, ".../ccs..." CCS, any
+    /// other UNKNOWN). Never throws for a missing or unknown read group.
+    RecordType Type() const;
+    /// Rebuilds the read name from the movie name, hole number and query span
+    /// (or "ccs", keeping a "/fwd" or "/rev" ending; "transcript/<hole>" for
+    /// transcripts); "?" stands for a missing hole number or query bound.
+    void UpdateName();
+
+    // Presence of the tags the name is built from (see the tag accessors).
+    bool HasHoleNumber() const;
+    bool HasQueryStart() const;
+    bool HasQueryEnd() const;
+
 private:
     // The BAM reader reads straight into impl_ and hands the record the
     // file's header by replacing header_.
     friend class BamReader;
+
+    /// "qs" or "qe", else the name's query start or end.
+    Data::Position QueryBound(RecordTag tag) const;
+    /// Present, and not a null tag.
+    bool HasTagValue(RecordTag tag) const;
+    /// Replaces the tag (moving it behind the other optional fields) or
+    /// appends it.
+    BamRecord& PutTag(RecordTag tag, const Tag& value);
 
     /// The sum of the lengths of the stored CIGAR operations of one type.
     size_t CigarLengthOf(uint32_t operation) const;
