@@ -7,11 +7,19 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "data/Accuracy.h"
 #include "data/Cigar.h"
+#include "data/FrameEncoder.h"
+#include "data/Frames.h"
 #include "data/Position.h"
+#include "data/QualityValues.h"
 #include "data/Strand.h"
 #include "rellix/header/BamHeader.h"
+#include "rellix/header/FrameCodec.h"
+#include "rellix/header/ReadGroupRecord.h"
+#include "rellix/record/FrameEncoding.h"
 #include "rellix/record/RawBamRecord.h"
 #include "rellix/record/RecordTag.h"
 #include "rellix/record/RecordType.h"
@@ -150,10 +158,147 @@ public:
     /// transcripts); "?" stands for a missing hole number or query bound.
     void UpdateName();
 
-    // Presence of the tags the name is built from (see the tag accessors).
+    // --- tags: presence ---
+    //
+    // Most tests ask whether the tag is present; those of "zm", "fi", "fp",
+    // "pc", "rq", "ri", "rp", "sc" and "sz" also that its value is not null.
+
+    bool HasPvQualities() const;
+    bool HasPtBases() const;
+    bool HasBarcodeQuality() const;
+    bool HasBarcodes() const;
+    bool HasLocalContextFlags() const;
+    bool HasDeletionQV() const;
+    bool HasDeletionTag() const;
     bool HasHoleNumber() const;
-    bool HasQueryStart() const;
+    bool HasFiFrames() const;
+    bool HasFpFrames() const;
+    bool HasInsertionQV() const;
+    bool HasIPD() const;
+    bool HasPqQualities() const;
+    bool HasMergeQV() const;
+    bool HasNpValue() const;
+    bool HasPaPhotons() const;
+    bool HasPsPhotons() const;
+    bool HasPmPhotons() const;
+    bool HasPiPhotons() const;
+    bool HasPdFrames() const;
+    bool HasPulseCall() const;
+    bool HasPxFrames() const;
+    bool HasPulseExclusion() const;
+    bool HasPgQualities() const;
+    bool HasPulseWidth() const;
     bool HasQueryEnd() const;
+    bool HasWeValue() const;
+    bool HasQueryStart() const;
+    bool HasWsValue() const;
+    bool HasReadAccuracy() const;
+    bool HasRiFrames() const;
+    bool HasRpFrames() const;
+    bool HasScValue() const;
+    bool HasSzValue() const;
+    bool HasSignalToNoise() const;
+    bool HasStartFrame() const;
+    bool HasSubstitutionQV() const;
+    bool HasSubstitutionTag() const;
+
+    // --- tags: plain getters ---
+    //
+    // Integer getters pass on the tag conversion errors: a missing "cx",
+    // "np", "sc" or "sz" throws the error for a null tag.
+
+    /// "bq"; 0 when absent.
+    uint8_t BarcodeQuality() const;
+    /// "bc" as (forward, reverse). Throws std::runtime_error when it is
+    /// missing or not a uint16 array of two, and
+    /// boost::numeric::positive_overflow for a value above 32767.
+    std::pair<int16_t, int16_t> Barcodes() const;
+    int16_t BarcodeForward() const;
+    int16_t BarcodeReverse() const;
+    /// "cx" flag bits.
+    uint8_t LocalContextFlags() const;
+    int32_t NpValue() const;
+    /// "we", "ws"; 0 when absent.
+    int32_t WeValue() const;
+    int32_t WsValue() const;
+    /// "rq"; std::bad_variant_access when absent or not a float.
+    Data::Accuracy ReadAccuracy() const;
+    /// "sn"; std::bad_variant_access when absent or not a float array.
+    std::vector<float> SignalToNoise() const;
+    /// The code of the "sc" character (ScTagValues); 0 for a character the
+    /// table does not hold.
+    int32_t ScValue() const;
+    /// The "sz" character as SzTagValues holds it; 0 when it holds none.
+    char SzValue() const;
+
+    // --- tags: setters ---
+    //
+    // Each stores one tag, replacing it (which moves it behind the other
+    // optional fields) or appending it, and returns the record. Qualities
+    // are stored as FASTQ text. Frame setters with a FrameCodec store RAW as
+    // 16-bit counts and any other value as 8-bit codes of the read group's
+    // codec for that feature ("CodecV1" when the record has no read group in
+    // its header).
+
+    BamRecord& PvQualities(const Data::QualityValues& qualities);
+    BamRecord& PtBases(const std::string& bases);
+    BamRecord& BarcodeQuality(uint8_t quality);
+    /// Stored as a uint16 array of two; a negative value throws
+    /// boost::numeric::negative_overflow and nothing is stored.
+    BamRecord& Barcodes(const std::pair<int16_t, int16_t>& barcodes);
+    BamRecord& LocalContextFlags(uint8_t flags);
+    BamRecord& DeletionQV(const Data::QualityValues& qualities);
+    BamRecord& DeletionTag(const std::string& tags);
+    /// "zm"; unlike the query span setters this keeps the name.
+    BamRecord& HoleNumber(int32_t holeNumber);
+    BamRecord& FiFrames(const Data::Frames& frames, FrameCodec codec);
+    BamRecord& FpFrames(const Data::Frames& frames, FrameCodec codec);
+    BamRecord& InsertionQV(const Data::QualityValues& qualities);
+    BamRecord& IPD(const Data::Frames& frames, FrameCodec codec);
+    /// ENCODED stores as the read group's IPD codec says (throwing the
+    /// header's error when the record's read group is not in its header);
+    /// UNENCODED stores 16-bit counts.
+    BamRecord& IPD(const Data::Frames& frames, FrameEncoding encoding);
+    BamRecord& PqQualities(const Data::QualityValues& qualities);
+    BamRecord& MergeQV(const Data::QualityValues& qualities);
+    BamRecord& NpValue(int32_t value);
+    // Photons: 16-bit values as given, or ten times each float, truncated
+    // toward zero and cut to 16 bits (a NaN or infinity throws
+    // std::runtime_error).
+    BamRecord& PaPhotons(const std::vector<uint16_t>& photons);
+    BamRecord& PaPhotons(const std::vector<float>& photons);
+    BamRecord& PsPhotons(const std::vector<uint16_t>& photons);
+    BamRecord& PsPhotons(const std::vector<float>& photons);
+    BamRecord& PmPhotons(const std::vector<uint16_t>& photons);
+    BamRecord& PmPhotons(const std::vector<float>& photons);
+    BamRecord& PiPhotons(const std::vector<uint16_t>& photons);
+    BamRecord& PiPhotons(const std::vector<float>& photons);
+    /// ENCODED stores codes of the fixed V1 codec, whatever the read group
+    /// says; UNENCODED 16-bit counts.
+    BamRecord& PdFrames(const Data::Frames& frames, FrameEncoding encoding);
+    BamRecord& PulseCall(const std::string& pulseCalls);
+    BamRecord& PxFrames(const Data::Frames& frames, FrameEncoding encoding);
+    /// One byte per pulse.
+    BamRecord& PulseExclusion(const std::vector<uint8_t>& exclusion);
+    BamRecord& PgQualities(const Data::QualityValues& qualities);
+    BamRecord& PulseWidth(const Data::Frames& frames, FrameCodec codec);
+    /// As IPD with a FrameEncoding, with the pulse-width codec.
+    BamRecord& PulseWidth(const Data::Frames& frames, FrameEncoding encoding);
+    BamRecord& WeValue(int32_t value);
+    BamRecord& WsValue(int32_t value);
+    BamRecord& ReadAccuracy(const Data::Accuracy& accuracy);
+    BamRecord& RiFrames(const Data::Frames& frames, FrameCodec codec);
+    BamRecord& RpFrames(const Data::Frames& frames, FrameCodec codec);
+    /// A code is stored as a uint8 of its low 8 bits, a character as an
+    /// int32 of its (sign-extended) value.
+    BamRecord& ScValue(int32_t code);
+    BamRecord& ScValue(char value);
+    BamRecord& SzValue(int32_t code);
+    BamRecord& SzValue(char value);
+    BamRecord& SignalToNoise(const std::vector<float>& snr);
+    BamRecord& StartFrame(const std::vector<uint32_t>& startFrames);
+    BamRecord& SubstitutionQV(const Data::QualityValues& qualities);
+    BamRecord& SubstitutionTag(const std::string& tags);
 
 private:
     // The BAM reader reads straight into impl_ and hands the record the
@@ -162,6 +307,19 @@ private:
 
     /// "qs" or "qe", else the name's query start or end.
     Data::Position QueryBound(RecordTag tag) const;
+    /// Which of a read group's two frame codecs codes a frame tag.
+    enum class FrameFeature { IPD, PULSE_WIDTH };
+
+    /// A copy of the read group's codec for the feature; the V1 codec when
+    /// the record's read group cannot be found.
+    Data::FrameEncoder FrameEncoderFor(FrameFeature feature) const;
+    BamRecord& PutFrames(RecordTag tag, const Data::Frames& frames, FrameCodec codec,
+                         FrameFeature feature);
+    BamRecord& PutFrames(RecordTag tag, const Data::Frames& frames, FrameEncoding encoding,
+                         FrameFeature feature);
+    BamRecord& PutFixedCodecFrames(RecordTag tag, const Data::Frames& frames,
+                                   FrameEncoding encoding);
+
     /// Present, and not a null tag.
     bool HasTagValue(RecordTag tag) const;
     /// Replaces the tag (moving it behind the other optional fields) or
