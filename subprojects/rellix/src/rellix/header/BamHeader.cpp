@@ -47,6 +47,14 @@ std::string HtslibVersion()
     return hts_version();
 }
 
+/// Whether both nv texts name a supported version. The other text is not
+/// parsed once this one is found too old; a text that is no version throws.
+bool CompatibleNuvoraBamVersions(const std::string& version, const std::string& otherVersion)
+{
+    if (BamFormatVersion{version} < BamFormatVersion::Minimum) return false;
+    return !(BamFormatVersion{otherVersion} < BamFormatVersion::Minimum);
+}
+
 }  // namespace
 
 BamHeader::BamHeader() : d_{std::make_shared<BamHeaderPrivate>()} {}
@@ -80,6 +88,14 @@ BamHeader::BamHeader(const std::string& samHeaderText) : BamHeader{}
     }
 }
 
+BamHeader::BamHeader(const std::vector<BamHeader>& headers)
+{
+    if (headers.empty())
+        throw std::runtime_error{"[rellix] BAM header merging ERROR: no input headers provided"};
+    d_ = headers.front().d_;
+    for (auto header = headers.begin() + 1; header != headers.end(); ++header) *this += *header;
+}
+
 BamHeader BamHeader::DeepCopy() const
 {
     return BamHeader{std::make_shared<BamHeaderPrivate>(*d_)};
@@ -111,6 +127,51 @@ std::string BamHeader::ToSam() const
     for (const std::string& comment : d_->comments)
         text.append(HeaderLineCO).append("\t").append(comment).append("\n");
     return text;
+}
+
+// --- merging ---
+
+BamHeader& BamHeader::operator+=(const BamHeader& other)
+{
+    const BamHeaderPrivate& source = *other.d_;
+    const bool sameSortOrder = d_->sortOrder == source.sortOrder;
+    const bool compatibleVersions =
+        CompatibleNuvoraBamVersions(d_->nuvoraBamVersion, source.nuvoraBamVersion);
+    const bool sameSequences = d_->sortOrder != "coordinate" || d_->sequences == source.sequences;
+    if (!sameSortOrder || !compatibleVersions || !sameSequences) {
+        std::string msg{"[rellix] BAM header ERROR: could not merge headers:\n"};
+        if (!sameSortOrder)
+            msg += "  mismatched sort orders (@HD:SO) : (" + d_->sortOrder + ", " +
+                   source.sortOrder + ")\n";
+        if (!compatibleVersions)
+            msg += "  incompatible Nuvora BAM versions (@HD:nv) : (" + d_->nuvoraBamVersion + ", " +
+                   source.nuvoraBamVersion + ")\n";
+        if (!sameSequences) msg += "  mismatched sequence lists (@SQ entries)\n";
+        throw std::runtime_error{msg};
+    }
+
+    // Merged into copies that replace ours only when complete: a failure
+    // leaves this header as it was, and a header merged into itself (or into
+    // another handle on its data) never reads what it is writing.
+    auto readGroups = d_->readGroups;
+    for (const auto& [baseId, readGroup] : source.readGroups)
+        readGroups.try_emplace(baseId, readGroup);
+    auto programs = d_->programs;
+    for (const auto& [id, program] : source.programs) programs.try_emplace(id, program);
+    auto comments = d_->comments;
+    comments.insert(comments.end(), source.comments.begin(), source.comments.end());
+
+    d_->readGroups.swap(readGroups);
+    d_->programs.swap(programs);
+    d_->comments.swap(comments);
+    return *this;
+}
+
+BamHeader BamHeader::operator+(const BamHeader& other) const
+{
+    BamHeader merged = DeepCopy();
+    merged += other;
+    return merged;
 }
 
 // --- @HD ---

@@ -39,6 +39,12 @@ public:
     /// of the nv check throws, and no header results.
     explicit BamHeader(const std::string& samHeaderText);
 
+    /// The merged header of a list: the first header itself (sharing its
+    /// data, so every handle on it sees the result) with each further header
+    /// merged in with operator+=, in order. Throws std::runtime_error for an
+    /// empty list and the first failing merge's error.
+    explicit BamHeader(const std::vector<BamHeader>& headers);
+
     /// A new header holding copies of everything in this one.
     BamHeader DeepCopy() const;
 
@@ -52,6 +58,22 @@ public:
     /// version, an empty SO "unknown" and an empty nv the current format
     /// version.
     std::string ToSam() const;
+
+    // --- merging ---
+
+    /// Merges the other header into this one when the two are compatible:
+    /// equal SO texts, both nv versions at least BamFormatVersion::Minimum,
+    /// and for SO "coordinate" equal @SQ lists. Then the other's read groups
+    /// under new base IDs and programs under new IDs are added and its
+    /// comments appended; this header's @HD values and sequences stay.
+    ///
+    /// Incompatible headers throw one std::runtime_error listing every failed
+    /// check; an nv text that is not a version throws its parse error. Either
+    /// way this header is left unchanged.
+    BamHeader& operator+=(const BamHeader& other);
+
+    /// A deep copy of this header with the other merged in; neither changes.
+    BamHeader operator+(const BamHeader& other) const;
 
     // --- @HD ---
 

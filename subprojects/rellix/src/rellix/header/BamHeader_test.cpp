@@ -224,3 +224,149 @@ TEST(BamHeaderHtslibTest, HeadersOfHtslibTestBamsWriteBackAsPrinted)
     }
     EXPECT_GE(files, 4u);
 }
+
+namespace {
+
+const std::string MergeError{"[rellix] BAM header ERROR: could not merge headers:\n"};
+const std::string SortOrderLine{"  mismatched sort orders (@HD:SO) : "};
+const std::string SequencesLine{"  mismatched sequence lists (@SQ entries)\n"};
+
+/// A header whose nv text is stored although the setter rejects it, as a
+/// header holds it after a failed SetNuvoraBamVersion.
+BamHeader WithRejectedVersion(BamHeader header, const std::string& version)
+{
+    EXPECT_THROW(header.SetNuvoraBamVersion(version), std::runtime_error);
+    return header;
+}
+
+BamHeader Header(const std::string& sortOrder, const std::string& sequences,
+                 const std::string& rest = {})
+{
+    return BamHeader{"@HD\tVN:1.6\tSO:" + sortOrder + "\tnv:3.0.7\n" + sequences + rest};
+}
+
+}  // namespace
+
+TEST(BamHeaderMergeTest, CompatibleHeadersMergeReadGroupsProgramsAndComments)
+{
+    BamHeader target = Header("unknown", "@SQ\tSN:t1\tLN:10\n",
+                              "@RG\tID:shared\tSM:target\n@RG\tID:t\n"
+                              "@PG\tID:p\tPN:target\n@CO\tsame\n");
+    const BamHeader other = Header("unknown", "@SQ\tSN:o1\tLN:10\n@SQ\tSN:o2\tLN:10\n",
+                                   "@RG\tID:shared/1--2\tSM:other\n@RG\tID:o/3--4\n"
+                                   "@PG\tID:p\tPN:other\n@PG\tID:q\tPN:other\n@CO\tsame\n");
+    target += other;
+
+    EXPECT_EQ(target.SequenceNames(), std::vector<std::string>{"t1"});
+    EXPECT_EQ(target.ReadGroupIds(), (std::vector<std::string>{"o", "shared", "t"}));
+    EXPECT_EQ(target.ReadGroup("shared").Sample(), "target");
+    EXPECT_EQ(target.ReadGroup("o").Id(), "o/3--4");
+    EXPECT_EQ(target.Program("p").Name(), "target");
+    EXPECT_EQ(target.Program("q").Name(), "other");
+    EXPECT_EQ(target.Comments(), (std::vector<std::string>{"same", "same"}));
+    EXPECT_EQ(target.SortOrder(), "unknown");
+    EXPECT_EQ(target.Version(), "1.6");
+
+    // Coordinate-sorted headers merge when their @SQ lists are equal.
+    BamHeader sorted = Header("coordinate", "@SQ\tSN:a\tLN:5\tM5:x\n");
+    sorted += Header("coordinate", "@SQ\tSN:a\tLN:5\tM5:x\n", "@CO\tmerged\n");
+    EXPECT_EQ(sorted.Comments(), std::vector<std::string>{"merged"});
+}
+
+TEST(BamHeaderMergeTest, IncompatibleHeadersListEveryFailedCheckInOrder)
+{
+    const std::string sq1{"@SQ\tSN:a\tLN:5\n"};
+    const std::string sq2{"@SQ\tSN:b\tLN:5\n"};
+    struct Case {
+        std::string name;
+        BamHeader target;
+        BamHeader other;
+        std::string lines;
+    };
+    const std::vector<Case> cases{
+        {"sequences", Header("coordinate", sq1), Header("coordinate", sq2), SequencesLine},
+        {"sequence tags", Header("coordinate", sq1),
+         Header("coordinate", "@SQ\tSN:a\tLN:5\tAS:x\n"), SequencesLine},
+        {"sequence count", Header("coordinate", sq1), Header("coordinate", sq1 + sq2),
+         SequencesLine},
+        {"all three", WithRejectedVersion(Header("coordinate", sq1), "3.0.0"),
+         Header("queryname", sq2),
+         SortOrderLine + "(coordinate, queryname)\n" +
+             "  incompatible Nuvora BAM versions (@HD:nv) : (3.0.0, 3.0.7)\n" + SequencesLine},
+        // Only the target's sort order decides whether sequences are compared.
+        {"other too old", Header("queryname", sq1),
+         WithRejectedVersion(Header("coordinate", sq2), "2.9"),
+         SortOrderLine + "(queryname, coordinate)\n" +
+             "  incompatible Nuvora BAM versions (@HD:nv) : (3.0.7, 2.9)\n"},
+        // The other's text is not parsed once the target's is too old.
+        {"other not read", WithRejectedVersion(Header("unknown", sq1), "3"),
+         WithRejectedVersion(Header("unknown", sq1), "x.y"),
+         "  incompatible Nuvora BAM versions (@HD:nv) : (3, x.y)\n"},
+    };
+    for (const Case& c : cases) {
+        BamHeader target = c.target;
+        const std::string before = target.ToSam();
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { target += c.other; }), MergeError + c.lines)
+            << c.name;
+        EXPECT_EQ(target.ToSam(), before) << c.name;
+    }
+}
+
+TEST(BamHeaderMergeTest, VersionThatIsNotAVersionFailsWithItsParseError)
+{
+    BamHeader noVersion{"@HD\tVN:1.6\tSO:unknown\n@CO\tkept\n"};
+    const BamHeader other = Header("queryname", "", "@CO\tnew\n");
+    const std::string error = ErrorOf<std::runtime_error>([&] { noVersion += other; });
+    EXPECT_TRUE(error.starts_with("[rellix] version string parsing ERROR: failed to parse:"))
+        << error;
+    EXPECT_EQ(noVersion.Comments(), std::vector<std::string>{"kept"});
+
+    BamHeader target = Header("unknown", "");
+    EXPECT_THROW(target += BamHeader{"@CO\tx\n"}, std::runtime_error);
+    EXPECT_TRUE(target.Comments().empty());
+}
+
+TEST(BamHeaderMergeTest, PlusLeavesBothOperandsUnchanged)
+{
+    const BamHeader left = Header("unknown", "", "@RG\tID:l\n@CO\tl\n");
+    const BamHeader right = Header("unknown", "", "@RG\tID:r\n@PG\tID:p\n@CO\tr\n");
+    const std::string leftSam = left.ToSam();
+    const std::string rightSam = right.ToSam();
+
+    const BamHeader sum = left + right;
+    EXPECT_EQ(left.ToSam(), leftSam);
+    EXPECT_EQ(right.ToSam(), rightSam);
+    EXPECT_EQ(sum.ReadGroupIds(), (std::vector<std::string>{"l", "r"}));
+    EXPECT_EQ(sum.Comments(), (std::vector<std::string>{"l", "r"}));
+
+    // A header merged with itself, through one handle or two.
+    BamHeader self = left;
+    self += left;
+    EXPECT_EQ(left.Comments(), (std::vector<std::string>{"l", "l"}));
+    EXPECT_EQ((self + self).Comments(), (std::vector<std::string>{"l", "l", "l", "l"}));
+    EXPECT_EQ(self.Comments().size(), 2u);
+}
+
+TEST(BamHeaderMergeTest, ConstructorFromHeadersMergesIntoTheFirst)
+{
+    EXPECT_EQ(ErrorOf<std::runtime_error>([] { BamHeader{std::vector<BamHeader>{}}; }),
+              "[rellix] BAM header merging ERROR: no input headers provided");
+
+    const BamHeader first = Header("unknown", "", "@CO\t1\n");
+    const BamHeader merged{
+        {first, Header("unknown", "", "@CO\t2\n"), Header("unknown", "", "@RG\tID:x\n@CO\t3\n")}};
+    EXPECT_EQ(merged.Comments(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(first.Comments(), merged.Comments());
+    EXPECT_TRUE(first.HasReadGroup("x"));
+
+    const BamHeader lone = Header("unknown", "", "@CO\tlone\n");
+    BamHeader{std::vector<BamHeader>{lone}}.AddComment("via merged");
+    EXPECT_EQ(lone.Comments(), (std::vector<std::string>{"lone", "via merged"}));
+
+    const BamHeader failing = Header("unknown", "");
+    EXPECT_EQ(
+        ErrorOf<std::runtime_error>([&] {
+            BamHeader{{failing, Header("unknown", "", "@CO\tkept\n"), Header("queryname", "")}};
+        }),
+        MergeError + SortOrderLine + "(unknown, queryname)\n");
+}
