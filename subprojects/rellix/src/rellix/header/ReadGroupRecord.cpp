@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rellix/StringUtilities.h"
+#include "rellix/header/ChemistryLookup.h"
 #include "rellix/header/ReadGroupId.h"
 
 namespace Nuvora {
@@ -236,14 +237,9 @@ ReadGroupRecord& ReadGroupRecord::SetControl(bool control)
 
 std::string ReadGroupRecord::SequencingChemistry() const
 {
-    if (!sequencingChemistry_.empty()) return sequencingChemistry_;
-    // The chemistry tables are not part of the library yet; until they are,
-    // asking fails loudly rather than answering a guess.
-    throw std::runtime_error{
-        "[rellix] read group ERROR: sequencing chemistry lookup is not available:\n"
-        "  binding kit: " +
-        bindingKit_ + "\n  sequencing kit: " + sequencingKit_ +
-        "\n  basecaller version: " + basecallerVersion_};
+    if (sequencingChemistry_.empty())
+        sequencingChemistry_ = ChemistryLookup(bindingKit_, sequencingKit_, basecallerVersion_);
+    return sequencingChemistry_;
 }
 
 // --- base features and frame codecs ---

@@ -146,7 +146,8 @@ public:
     ReadGroupRecord& SetControl(bool control);
 
     /// The sequencing chemistry of the binding kit, sequencing kit and
-    /// basecaller version, cached until one of them changes.
+    /// basecaller version (ChemistryLookup, which names what it throws),
+    /// cached until one of them changes. A failed lookup caches nothing.
     std::string SequencingChemistry() const;
 
     // --- base features and frame codecs ---

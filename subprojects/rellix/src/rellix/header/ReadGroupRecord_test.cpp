@@ -152,9 +152,3 @@ TEST(ReadGroupRecordTest, EqualityIgnoresDerivedFieldsAndEncoders)
     EXPECT_FALSE(base == ReadGroupRecord{base}.SetControl(true));
     EXPECT_FALSE(base == ReadGroupRecord{base}.SetSample("s"));
 }
-
-TEST(ReadGroupRecordTest, ChemistryLookupIsNotAvailableYet)
-{
-    const ReadGroupRecord record = ReadGroupRecord{"m1", "SUBREAD"}.SetBindingKit("b");
-    EXPECT_THROW(record.SequencingChemistry(), std::runtime_error);
-}

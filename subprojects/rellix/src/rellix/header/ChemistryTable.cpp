@@ -1,0 +1,104 @@
+#include "rellix/header/ChemistryTable.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <ios>
+#include <iterator>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "rellix/FileUtilities.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+/// Parses the file with the default options (no DOCTYPE, so no entities
+/// beyond the predefined ones) and automatic encoding detection.
+///
+/// The file is read whole before parsing: handed a stream, the parser sizes
+/// its buffer by seeking to the end, which for a directory gives a size no
+/// allocation can meet. A file that cannot be read is the parser's I/O error.
+pugi::xml_parse_status ParseXml(const std::string& path, pugi::xml_document& document)
+{
+    std::string content;
+    try {
+        std::ifstream in{path, std::ios::binary};
+        content.assign(std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{});
+        if (!in.is_open() || in.bad()) return pugi::status_io_error;
+    } catch (const std::ios_base::failure&) {
+        return pugi::status_io_error;
+    }
+    return document.load_buffer(content.data(), content.size()).status;
+}
+
+ChemistryTableRow RowOf(const pugi::xml_node& mapping)
+{
+    // child_value() is the first text or CDATA child; "" when there is none.
+    return ChemistryTableRow{mapping.child("BindingKit").child_value(),
+                             mapping.child("SequencingKit").child_value(),
+                             mapping.child("SoftwareVersion").child_value(),
+                             mapping.child("SequencingChemistry").child_value(),
+                             {}};
+}
+
+}  // namespace
+
+BundleChemistryMappingException::BundleChemistryMappingException(std::string path,
+                                                                 const std::string& reason)
+    : path_{std::move(path)},
+      message_{"[rellix] chemistry bundle ERROR: could not load from" + path_ +
+               ", reason: " + reason}
+{
+}
+
+BundleChemistryMappingException::~BundleChemistryMappingException() = default;
+
+const ChemistryTable& BundleChemistryTable()
+{
+    static const ChemistryTable none;
+    // Loaded tables stay for the whole run: a bundle read once is not read
+    // again, even when its file changes.
+    static std::map<std::string, ChemistryTable> loaded;
+
+    const char* directory = std::getenv(ChemistryBundleDirVariable);
+    if (directory == nullptr || *directory == '\0') return none;
+    const auto found = loaded.find(directory);
+    if (found != loaded.end()) return found->second;
+    ChemistryTable table = ChemistryTableFromXml(std::string{directory} + "/chemistry.xml");
+    return loaded.emplace(directory, std::move(table)).first->second;
+}
+
+ChemistryTable ChemistryTableFromXml(const std::string& path)
+{
+    if (!FileUtilities::Exists(path))
+        throw BundleChemistryMappingException{
+            path, "ZEPH_CHEMISTRY_BUNDLE_DIR defined but file not found"};
+
+    pugi::xml_document document;
+    const pugi::xml_parse_status status = ParseXml(path, document);
+    if (status != pugi::status_ok)
+        throw BundleChemistryMappingException{
+            path, "unparseable XML, error code:" + std::to_string(static_cast<int>(status))};
+
+    const pugi::xml_node root = document.document_element();
+    if (!root) throw BundleChemistryMappingException{path, "could not fetch XML root node"};
+    if (std::string_view{root.name()} != "MappingTable")
+        throw BundleChemistryMappingException{path, "MappingTable not found"};
+
+    try {
+        ChemistryTable table;
+        for (const pugi::xml_node& mapping : root.children("Mapping"))
+            if (mapping.type() == pugi::node_element) table.push_back(RowOf(mapping));
+        return table;
+    } catch (const std::exception& e) {
+        throw BundleChemistryMappingException{
+            path, std::string{"Mapping entries unparseable - "} + e.what()};
+    }
+}
+
+}  // namespace BAM
+}  // namespace Nuvora
