@@ -32,6 +32,26 @@ void KmerParser::Parse(const std::string& sequence, std::vector<Kmer>& kmers) co
     kmers.resize(before + ParseInto(sequence, kmers.data() + before));
 }
 
+std::vector<Kmer> KmerParser::Parse(const std::string& sequence, std::vector<uint64_t>& gaps) const
+{
+    std::vector<Kmer> kmers = Parse(sequence);
+    gaps.clear();
+    // A window completes with exactly k valid bases only at the start of the
+    // sequence or right after a byte that is not a base.
+    uint64_t valid = 0;
+    uint64_t index = 0;
+    for (const char byte : sequence) {
+        if (BaseCode(byte) > 3) {
+            valid = 0;
+            continue;
+        }
+        if (++valid < kmerSize_) continue;
+        if (valid == kmerSize_ && index > 0) gaps.push_back(index);
+        ++index;
+    }
+    return kmers;
+}
+
 size_t KmerParser::ParseInto(const std::string& sequence, Kmer* out) const noexcept
 {
     // Branch-free per byte: a byte that is not a base zeroes the value and the

@@ -37,6 +37,11 @@ public:
     /// leaving kmers as it was, when the sequence is shorter than k.
     void Parse(const std::string& sequence, std::vector<Kmer>& kmers) const;
 
+    /// The k-mers of the sequence, as Parse, and in `gaps` (replaced) the
+    /// index of every k-mer that does not overlap the one before it, because
+    /// a byte that is not a base lies between them. Throws as Parse.
+    std::vector<Kmer> Parse(const std::string& sequence, std::vector<uint64_t>& gaps) const;
+
     /// Both strands of every window as hits of a new set of size k: per
     /// window a forward hit and its reverse complement, with one position
     /// (from 1, +1 per window, +k per byte that is not a base). Throws

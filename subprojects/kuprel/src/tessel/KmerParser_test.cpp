@@ -86,6 +86,29 @@ TEST(KmerParser, AppendingFormKeepsTheCallersKmers)
     EXPECT_EQ(kmers.size(), 4u);
 }
 
+TEST(KmerParser, ReportsWhereTheChainOfKmersBreaks)
+{
+    struct Case {
+        int k;
+        std::string sequence;
+        Strings expected;
+        std::vector<uint64_t> gaps;
+    };
+    const Case cases[] = {
+        {3, "ACGTNACGT", {"ACG", "CGT", "ACG", "CGT"}, {2}},
+        {3, "NNACGT", {"ACG", "CGT"}, {}},
+        {3, "ACGNNTT", {"ACG"}, {}},
+        {2, "ACNGTNNCA", {"AC", "GT", "CA"}, {1, 2}},
+        {3, "ACNGTNAC", {}, {}},
+        {3, "acgRacg", {"ACG", "ACG"}, {1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> gaps{99};
+        EXPECT_EQ(Texts(KmerParser(c.k).Parse(c.sequence, gaps)), c.expected) << c.sequence;
+        EXPECT_EQ(gaps, c.gaps) << c.sequence;
+    }
+}
+
 TEST(KmerParser, Errors)
 {
     for (const int size : {0, 33, 255}) {

@@ -27,12 +27,23 @@ KnockGraph::KnockGraph(uint8_t kmerSize, uint64_t numReads)
 void KnockGraph::AddRead(const std::vector<Kmer>& kmers, uint32_t readId,
                          const std::string& readName)
 {
+    AddRead(kmers, readId, readName, {});
+}
+
+void KnockGraph::AddRead(const std::vector<Kmer>& kmers, uint32_t readId,
+                         const std::string& readName, const std::vector<uint64_t>& gaps)
+{
     CheckReadId(readId);
     readNameToId_[readName] = readId;
     readIdToName_[readId] = readName;
 
     Index previous = kNone;
+    auto gap = gaps.begin();
     for (uint64_t i = 0; i < kmers.size(); ++i) {
+        if (gap != gaps.end() && *gap == i) {
+            previous = kNone;
+            ++gap;
+        }
         Index at = kNone;
         const uint64_t id = Knock(kmers, kmers[i].Hash(), readId, i, i, at);
         if (id == 0) throw std::runtime_error{"[kuprel] knock graph ERROR: zero hash value"};

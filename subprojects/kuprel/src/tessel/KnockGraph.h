@@ -51,6 +51,12 @@ public:
     /// names a node of another k-mer (what was added before the failing k-mer
     /// stays).
     void AddRead(const std::vector<Kmer>& kmers, uint32_t readId, const std::string& readName);
+    /// The same for a read whose k-mers are broken by bytes that are no
+    /// bases: no link is made into the k-mer at each index of `gaps`
+    /// (ascending, as KmerParser reports them), so the read adds no false
+    /// link from the k-mer before a break to the one after it.
+    void AddRead(const std::vector<Kmer>& kmers, uint32_t readId, const std::string& readName,
+                 const std::vector<uint64_t>& gaps);
 
     /// How many of the k-mers satisfy Contains.
     uint32_t CountPresent(const std::vector<Kmer>& kmers) const;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,6 +112,29 @@ TEST(KnockGraph, SnpGivesOneBubble)
     EXPECT_TRUE(graph.FindBubbles().empty());
     EXPECT_EQ(graph.SumInDegrees(), 35u);
     EXPECT_EQ(graph.SumOutDegrees(), 35u);
+}
+
+TEST(KnockGraph, BasesThatAreNoBasesBreakOnlyTheirOwnKmers)
+{
+    // Every read carries one N at its own place outside the SNP: its k-mers
+    // on both sides still count, and no read links across its N, so the
+    // bubble stays the only one.
+    KnockGraph graph(5, 5);
+    const KmerParser parser(5);
+    std::vector<uint64_t> gaps;
+    for (uint32_t r = 1; r <= 5; ++r) {
+        std::string read = r <= 3 ? kReference : kVariant;
+        read[std::array<size_t, 5>{5, 8, 30, 33, 11}[r - 1]] = 'N';
+        const auto kmers = parser.Parse(read, gaps);
+        ASSERT_EQ(gaps.size(), 1u);
+        graph.AddRead(kmers, r, "read" + std::to_string(r), gaps);
+    }
+    EXPECT_EQ(graph.SumOutDegrees(), 41u);  // as without the Ns; 46 with a link across each
+    graph.RemoveNodesByReadCount(2, false);
+    const std::vector<Bubble> bubbles = graph.FindBubbles();
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_EQ(bubbles[0].leftSequence, "GCAGAAAAT");
+    EXPECT_EQ(bubbles[0].rightSequence, "GCAGCAAAT");
 }
 
 TEST(KnockGraph, ChainAndSharedNodes)
