@@ -22,15 +22,57 @@ struct FaiIndex::Private {
 
 namespace {
 
-FaiEntry ParseEntry(const std::vector<std::string>& fields)
+/// Where an index line is, for its error messages.
+struct IndexLine {
+    const std::string& text;
+    uint64_t number;
+    const std::string& faiFilename;
+};
+
+/// Field i (from 0) of the line through the conversion; a field that does not
+/// read as a number names the index file and the line instead of the bare
+/// name of the conversion.
+template <typename Convert>
+auto NumberField(const std::vector<std::string>& fields, size_t i, const char* what,
+                 const IndexLine& line, Convert convert)
 {
+    try {
+        return convert(fields[i]);
+    } catch (const std::logic_error&) {
+        std::ostringstream msg;
+        msg << "[rellix] FAI index ERROR: malformed index line, field " << (i + 1) << " (" << what
+            << ") is not a valid number: '" << fields[i] << "' in line " << line.number << ":\n"
+            << line.text << '\n'
+            << "  file: " << line.faiFilename;
+        throw std::runtime_error{msg.str()};
+    }
+}
+
+FaiEntry ParseEntry(const std::vector<std::string>& fields, const IndexLine& line)
+{
+    const auto u64 = [](const std::string& f) { return std::stoull(f); };
+    const auto ul = [](const std::string& f) { return std::stoul(f); };
     FaiEntry entry;
-    entry.length = std::stoull(fields[1]);
-    entry.offset = std::stoull(fields[2]);
-    entry.lineBases = std::stoul(fields[3]);
-    entry.lineWidth = std::stoul(fields[4]);
-    if (fields.size() == 6) entry.qualityOffset = std::stoll(fields[5]);
+    entry.length = NumberField(fields, 1, "length", line, u64);
+    entry.offset = NumberField(fields, 2, "offset", line, u64);
+    entry.lineBases = NumberField(fields, 3, "line bases", line, ul);
+    entry.lineWidth = NumberField(fields, 4, "line width", line, ul);
+    if (fields.size() == 6) {
+        entry.qualityOffset = NumberField(fields, 5, "quality offset", line,
+                                          [](const std::string& f) { return std::stoll(f); });
+    }
     return entry;
+}
+
+/// Records are fetched by name: a second record of a name could never be
+/// reached, and its reads would be silently lost or counted twice.
+[[noreturn]] void ThrowDuplicateName(const std::string& name, const IndexLine& line)
+{
+    std::ostringstream msg;
+    msg << "[rellix] FAI index ERROR: duplicate sequence name '" << name << "' in line "
+        << line.number << "; names must be unique in a FASTA/FASTQ file\n"
+        << "  file: " << line.faiFilename;
+    throw std::runtime_error{msg.str()};
 }
 
 [[noreturn]] void ThrowFieldCount(size_t observed, const std::string& line,
@@ -62,11 +104,14 @@ FaiIndex::FaiIndex(const std::string& faiFilename) : FaiIndex{}
     }
 
     std::string line;
+    uint64_t number = 0;
     while (std::getline(in, line)) {
         const std::vector<std::string> fields = Split(line, '\t');
         if (fields.size() != 5 && fields.size() != 6)
             ThrowFieldCount(fields.size(), line, faiFilename);
-        Add(fields[0], ParseEntry(fields));
+        const IndexLine where{line, ++number, faiFilename};
+        if (HasSequence(fields[0])) ThrowDuplicateName(fields[0], where);
+        Add(fields[0], ParseEntry(fields, where));
     }
 }
 

@@ -69,18 +69,17 @@ TEST(FaiIndexTest, LoadsFastaAndFastqLines)
                                    "chr1\t150\t19\t60\t61\n"
                                    "read1\t25\t15\t10\t11\t45\n"
                                    "big\t5000000000\t6000000000\t65537\t65538\t\n"
-                                   "crlf\t7\t8\t9\t10\r\n"
-                                   "chr1\t1\t2\t3\t4\n")};
-    EXPECT_EQ(index.Names(), (std::vector<std::string>{"chr1", "read1", "big", "crlf", "chr1"}));
+                                   "crlf\t7\t8\t9\t10\r\n")};
+    EXPECT_EQ(index.Names(), (std::vector<std::string>{"chr1", "read1", "big", "crlf"}));
     EXPECT_EQ(index.Entry("chr1"), (FaiEntry{150, 19, 60, 61, -1}));
-    EXPECT_EQ(index.Entry(4), (FaiEntry{150, 19, 60, 61, -1}));  // first entry of a repeated name
+    EXPECT_EQ(index.Entry(3), (FaiEntry{7, 8, 9, 10, -1}));
     EXPECT_EQ(index.Entry("read1"), (FaiEntry{25, 15, 10, 11, 45}));
     // Line values keep their full width; a trailing tab adds no field.
     EXPECT_EQ(index.Entry("big"), (FaiEntry{5000000000, 6000000000, 65537, 65538, -1}));
     EXPECT_EQ(index.Entry("crlf"), (FaiEntry{7, 8, 9, 10, -1}));
     EXPECT_TRUE(index.HasSequence("big"));
     EXPECT_FALSE(index.HasSequence("chr9"));
-    EXPECT_THROW(index.Entry(5), std::out_of_range);
+    EXPECT_THROW(index.Entry(4), std::out_of_range);
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.Entry("chr9"); }),
               "[rellix] FAI index ERROR: could not find entry for sequence name: chr9");
 }
@@ -106,9 +105,33 @@ TEST(FaiIndexTest, MalformedLinesNameTheirFieldCount)
                   "  observed: " +
                       std::to_string(c.observed) + " in line:\n" + c.line + "\n  file: " + fai);
     }
+}
 
-    const std::string nonNumeric = dir.Write("nan.fai", "chr1\tabc\t19\t60\t61\n");
-    EXPECT_EQ(ErrorOf<std::invalid_argument>([&] { FaiIndex{nonNumeric}; }), "stoull");
+TEST(FaiIndexTest, BadFieldsAndRepeatedNamesNameTheFileAndLine)
+{
+    const TempDirectory dir;
+    const std::string ok = "chr1\t150\t19\t60\t61\n";
+    struct Case {
+        std::string contents, message;
+    };
+    const Case cases[] = {
+        {ok + "chr2\tabc\t19\t60\t61\n",
+         "malformed index line, field 2 (length) is not a valid number: 'abc' in line 2:\n"
+         "chr2\tabc\t19\t60\t61\n"},
+        {"r\t1\t2\t3\t4\tx\n",
+         "malformed index line, field 6 (quality offset) is not a valid "
+         "number: 'x' in line 1:\nr\t1\t2\t3\t4\tx\n"},
+        {"r\t1\t99999999999999999999\t3\t4\n",
+         "malformed index line, field 3 (offset) is not a valid number: '99999999999999999999' in "
+         "line 1:\nr\t1\t99999999999999999999\t3\t4\n"},
+        {ok + "chr2\t1\t2\t3\t4\n" + ok,
+         "duplicate sequence name 'chr1' in line 3; names must be unique in a FASTA/FASTQ file\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string fai = dir.Write("bad.fai", c.contents);
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { FaiIndex{fai}; }),
+                  "[rellix] FAI index ERROR: " + c.message + "  file: " + fai);
+    }
 }
 
 TEST(FaiIndexTest, MissingFileFailsWithReason)

@@ -28,19 +28,21 @@ bool HasAnyExtension(const std::string& filename, const std::vector<std::string>
 
 bool HasFastaExtension(const std::string& filename)
 {
-    static const std::vector<std::string> extensions{"fa", "fasta", "fa.gz", "fasta.gz"};
+    static const std::vector<std::string> extensions{"fa",       "fasta",  "fa.gz",
+                                                     "fasta.gz", "fa.bgz", "fasta.bgz"};
     return HasAnyExtension(filename, extensions);
 }
 
 bool HasFastqExtension(const std::string& filename)
 {
-    static const std::vector<std::string> extensions{"fq", "fastq", "fq.gz", "fastq.gz"};
+    static const std::vector<std::string> extensions{"fq",       "fastq",  "fq.gz",
+                                                     "fastq.gz", "fq.bgz", "fastq.bgz"};
     return HasAnyExtension(filename, extensions);
 }
 
 bool HasBedExtension(const std::string& filename)
 {
-    static const std::vector<std::string> extensions{"bed", "bed.gz"};
+    static const std::vector<std::string> extensions{"bed", "bed.gz", "bed.bgz"};
     return HasAnyExtension(filename, extensions);
 }
 

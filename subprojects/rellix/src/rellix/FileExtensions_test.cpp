@@ -23,6 +23,12 @@ TEST(FileExtensionsTest, SuffixTestsIgnoreCase)
         {"a", false, false, false},
         {"", false, false, false},
         {"reads.fq.bz2", false, false, false},
+        // bgzip's other suffix wherever ".gz" is taken
+        {"reads.fastq.bgz", false, true, false},
+        {"reads.FQ.BGZ", false, true, false},
+        {"guides.fa.bgz", true, false, false},
+        {"regions.bed.bgz", false, false, true},
+        {"reads.bgz", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HasFastaExtension(c.name), c.fasta) << c.name;
