@@ -133,7 +133,16 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
     Logging::Logger::Current(logger.get());
 
     if (passthrough) return handler(results);
-    return CallRunner(handler, results, interface.ApplicationName(), alarmsPath);
+    const int status = CallRunner(handler, results, interface.ApplicationName(), alarmsPath);
+    // A log that lost lines is a failed run, even when the work succeeded:
+    // the lines went to standard error, and so does the reason.
+    logger->Stop();
+    if (logger->WriteFailed()) {
+        std::cerr << interface.ApplicationName() << " ERROR: could not write log file '"
+                  << results.LogFile() << "'\n";
+        return 1;
+    }
+    return status;
 }
 
 int Run(int argc, char* argv[], const Interface& interface, const ResultsHandler& handler)

@@ -256,6 +256,34 @@ TEST_F(RunTest, LogFileTakesTheLines)
     EXPECT_EQ(err_.str(), "test tool ERROR: cannot open log file '" + unopenable + "'\n");
 }
 
+TEST_F(RunTest, LogFileThatCannotBeWrittenFailsTheRunOnStandardError)
+{
+    const std::string full = "/dev/full";
+    if (!std::filesystem::exists(full)) GTEST_SKIP() << "no " << full;
+    const std::string lost = "test tool ERROR: could not write log file '" + full + "'\n";
+
+    const auto warns = [](const Results&) {
+        NUVORA_LOG_WARN << "one line";
+        return 0;
+    };
+    EXPECT_EQ(RunTool({"--log-file", full}, warns), 1);
+    EXPECT_TRUE(
+        std::regex_match(err_.str(), LogLine("WARN", "operator\\(\\)", "one line\n" + lost)))
+        << err_.str();
+
+    // A failed run's own error reaches standard error instead of the full disk.
+    err_.str("");
+    EXPECT_EQ(RunTool({"--log-file", full}, Throws), 1);
+    EXPECT_TRUE(
+        std::regex_match(err_.str(), LogLine("FATAL", "Run", "test tool ERROR: boom\n" + lost)))
+        << err_.str();
+
+    // Nothing to write, nothing lost.
+    err_.str("");
+    EXPECT_EQ(RunTool({"--log-file", full}, [](const Results&) { return 0; }), 0);
+    EXPECT_EQ(err_.str(), "");
+}
+
 TEST_F(RunTest, CurrentLoggerFallsBackToTheDefaultAfterTheRun)
 {
     EXPECT_EQ(RunTool({}, [](const Results&) { return 0; }), 0);

@@ -50,6 +50,16 @@ Logger::Logger(const std::string& filename, LogLevel level) : Logger{filename, L
 
 Logger::~Logger()
 {
+    Stop();
+
+    // A logger that goes away must not stay current: later statements fall
+    // back to the default logger instead of a dangling pointer.
+    Logger* self = this;
+    currentLogger.compare_exchange_strong(self, nullptr);
+}
+
+void Logger::Stop()
+{
     if (writer_.joinable()) {
         {
             std::lock_guard<std::mutex> lock{mutex_};
@@ -62,11 +72,6 @@ Logger::~Logger()
         }
         writer_.join();
     }
-
-    // A logger that goes away must not stay current: later statements fall
-    // back to the default logger instead of a dangling pointer.
-    Logger* self = this;
-    currentLogger.compare_exchange_strong(self, nullptr);
 }
 
 Logger& Logger::Push(std::unique_ptr<LogEntry> entry)
@@ -100,8 +105,13 @@ void Logger::MessageWriter()
             return;
         }
         if (Handles(entry->level)) {
-            *target_ << entry->text.str() << '\n';
-            target_->flush();
+            if (!writeFailed_) {
+                *target_ << entry->text.str() << '\n';
+                target_->flush();
+                // A full disk or a broken file: only a file can fall back.
+                if (!*target_ && target_ == &file_) writeFailed_ = true;
+            }
+            if (writeFailed_) std::cerr << entry->text.str() << '\n' << std::flush;
         }
         popped_.notify_all();
     }

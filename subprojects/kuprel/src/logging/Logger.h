@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -41,7 +42,17 @@ public:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
+    /// Stop, then leaves the current slot if it held this logger.
     ~Logger();
+
+    /// Writes every queued line and ends the writer; later statements are
+    /// dropped. Called again, does nothing.
+    void Stop();
+
+    /// True once a line could not be written to the log file. That line and
+    /// every later one went to the standard error stream instead, so an
+    /// error of the run is never lost with the file.
+    bool WriteFailed() const noexcept { return writeFailed_; }
 
     /// True when a statement at `level` is written.
     bool Handles(LogLevel level) const noexcept
@@ -77,6 +88,7 @@ private:
     std::condition_variable popped_;
     std::condition_variable pushed_;
     std::deque<std::unique_ptr<LogEntry>> queue_;
+    std::atomic<bool> writeFailed_{false};
     std::thread writer_;
 };
 
