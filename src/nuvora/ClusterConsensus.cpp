@@ -9,6 +9,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/ReverseComplement.h"
+#include "nuvora/UpperCaseBases.h"
 #include "parallel/FireAndForget.h"
 #include "rellix/IndexedFastqReader.h"
 
@@ -126,6 +127,7 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
         }
         const auto length = static_cast<int32_t>(reader.SequenceLength(name));
         auto [bases, qualities] = reader.Subsequence(name, 0, length);
+        UpperCaseBases(bases);
         std::string quality = qualities.Fastq();
         if (static_cast<int32_t>(bases.size()) > 2 * trimEnds) {
             // A negative trim fails here with std::out_of_range.

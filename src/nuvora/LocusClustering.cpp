@@ -99,11 +99,12 @@ std::string DotFileName(const std::string& readFile, const std::string& group)
 ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
 {
     ClusterMap clusters;
+    uint64_t tooShort = 0;
     for (auto& [locus, reads] : loci) {
         const auto& file = locus.readFile;
         const auto& group = locus.groupName;
         auto graph = BuildKFG(file, reads, settings.kmerSize, settings.noHpc, settings.trimEnds,
-                              settings.minReadQv, settings.maxAmpliconSize);
+                              settings.minReadQv, settings.maxAmpliconSize, &tooShort);
 
         const auto threshold =
             AdjustedFilter(settings.filter, settings.minVarFrequency, reads.size());
@@ -150,6 +151,10 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
                         << " nvariants before filter: " << bubbles.size()
                         << " nvariants after filter: " << kept.size() << " nclusters: " << found
                         << "\n";
+    }
+    if (tooShort > 0) {
+        NUVORA_LOG_WARN << "Skipped " << tooShort
+                        << " read(s) too short for the k-mer size after trimming.";
     }
     return clusters;
 }

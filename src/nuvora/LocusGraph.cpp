@@ -7,6 +7,7 @@
 #include "logging/LogMessage.h"
 #include "nuvora/InputLists.h"
 #include "nuvora/ReverseComplement.h"
+#include "nuvora/UpperCaseBases.h"
 #include "rellix/IndexedFastaReader.h"
 #include "rellix/IndexedFastqReader.h"
 
@@ -44,7 +45,7 @@ float MeanQv(const Data::QualityValues& qualities)
 
 }  // namespace
 
-void OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_t readId,
+bool OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_t readId,
                       const std::string& bases)
 {
     std::string forward = bases;
@@ -57,31 +58,53 @@ void OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_
         Tessel::KmerParser::CompressHomopolymers(reverse);
     }
 
-    const auto forwardKmers = context.parser.Parse(forward);
-    const auto reverseKmers = context.parser.Parse(reverse);
+    if (forward.size() < context.parser.KmerSize()) return false;
+
+    // Linking the k-mers on both sides of a base that is not one would give
+    // every such read a false edge of its own; with one N per read those
+    // edges break the walks through every bubble.
+    std::vector<uint64_t> forwardGaps;
+    std::vector<uint64_t> reverseGaps;
+    const auto forwardKmers = context.parser.Parse(forward, forwardGaps);
+    const auto reverseKmers = context.parser.Parse(reverse, reverseGaps);
     if (context.graph.CountPresent(forwardKmers) < context.graph.CountPresent(reverseKmers)) {
         read.reverse = true;
-        context.graph.AddRead(reverseKmers, readId, read.name);
+        context.graph.AddRead(reverseKmers, readId, read.name, reverseGaps);
     } else {
-        context.graph.AddRead(forwardKmers, readId, read.name);
+        context.graph.AddRead(forwardKmers, readId, read.name, forwardGaps);
     }
+    return true;
 }
 
 Tessel::KnockGraph BuildKFG(const std::string& readFile, ReadsByName& reads, int32_t kmerSize,
-                            bool noHpc, int32_t trimEnds, float minReadQv, int32_t maxAmpliconSize)
+                            bool noHpc, int32_t trimEnds, float minReadQv, int32_t maxAmpliconSize,
+                            uint64_t* tooShort)
 {
     const auto k = static_cast<uint8_t>(kmerSize);
     const Tessel::KmerParser parser{k};
     Tessel::KnockGraph graph{k, reads.size()};
     const OrientationContext context{trimEnds, noHpc, parser, graph};
     uint32_t nextId = 1;
+    // A short read is one bad read, not a bad run: it is left out like the
+    // reads that are too long or of too low quality.
+    const auto add = [&](ReadInfo& read, std::string bases) {
+        UpperCaseBases(bases);
+        if (OrientAndAddRead(context, read, nextId, bases)) {
+            ++nextId;
+            return;
+        }
+        NUVORA_LOG_AS("BuildKFG", Logging::LogLevel::WARN)
+            << "read: " << read.name << " in " << readFile << ": " << bases.size()
+            << " bases, too short for the k-mer size " << static_cast<int>(k)
+            << " after trimming; skipped.";
+        if (tooShort != nullptr) ++*tooShort;
+    };
 
     if (HasFastaEnding(readFile)) {
         const BAM::IndexedFastaReader reader{readFile};
         for (auto& [name, read] : reads) {
             read.meanQv = -1.0f;
-            const auto bases = reader.Subsequence(name, 0, reader.SequenceLength(name));
-            OrientAndAddRead(context, read, nextId++, bases);
+            add(read, reader.Subsequence(name, 0, reader.SequenceLength(name)));
         }
         return graph;
     }
@@ -93,9 +116,9 @@ Tessel::KnockGraph BuildKFG(const std::string& readFile, ReadsByName& reads, int
     for (auto& [name, read] : reads) {
         if (read.roundedLength > maxAmpliconSize) {
             NUVORA_LOG_WARN << "read: " << name << " rounded length: " << read.roundedLength
-                            << " skipped > 100 bp.";
+                            << " skipped > " << maxAmpliconSize << " bp.";
         } else if (read.meanQv >= minReadQv) {
-            OrientAndAddRead(context, read, nextId++, FetchRecord(reader, name).first);
+            add(read, FetchRecord(reader, name).first);
         } else {
             NUVORA_LOG_WARN << "read: " << name << " QV: " << read.meanQv << " skipped < Q"
                             << minReadQv << ".";

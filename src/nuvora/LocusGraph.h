@@ -24,10 +24,11 @@ struct OrientationContext {
 
 /// Adds the read to the graph on the strand that shares more k-mers with the
 /// reads already there; ties, the first read included, take the forward
-/// strand. Marks the read reverse when its reverse complement went in.
-/// Throws the parser's error when the trimmed (and compressed) read is
-/// shorter than a k-mer, and the graph's errors.
-void OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_t readId,
+/// strand. Marks the read reverse when its reverse complement went in. A
+/// byte that is not a base (N, IUPAC codes) breaks only the k-mers that hold
+/// it. Returns false, adding nothing, when the trimmed (and compressed) read
+/// is shorter than a k-mer. Throws the graph's errors.
+bool OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_t readId,
                       const std::string& bases);
 
 /// The strand-specific k-mer graph of one locus: the reads are fetched by
@@ -36,10 +37,13 @@ void OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_
 /// read's meanQv (-1 for FASTA) and reverse in place.
 ///
 /// FASTQ reads whose rounded length exceeds maxAmpliconSize, or whose mean
-/// quality is below minReadQv, are left out with a WARN line and take no id.
-/// FASTA reads are never left out. Only the low 8 bits of kmerSize count.
+/// quality is below minReadQv, are left out with a WARN line and take no id;
+/// so are reads of either kind that trimming leaves shorter than a k-mer,
+/// which are also added to *tooShort when given. Bases are upper-cased as
+/// they are fetched. Only the low 8 bits of kmerSize count.
 Tessel::KnockGraph BuildKFG(const std::string& readFile, ReadsByName& reads, int32_t kmerSize,
-                            bool noHpc, int32_t trimEnds, float minReadQv, int32_t maxAmpliconSize);
+                            bool noHpc, int32_t trimEnds, float minReadQv, int32_t maxAmpliconSize,
+                            uint64_t* tooShort = nullptr);
 
 }  // namespace Selvo
 }  // namespace Nuvora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -104,14 +105,62 @@ TEST(LocusGraphTest, ReadsJoinTheStrandTheGraphAlreadyHolds)
     EXPECT_EQ(graph.NumNodes(), nodes);
 }
 
-TEST(LocusGraphTest, ReadShorterThanAKmerAfterTrimmingStopsTheRun)
+TEST(LocusGraphTest, ReadShorterThanAKmerAfterTrimmingIsLeftOut)
 {
-    try {
-        AddOne("ACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTAC", 31, 20, true);
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "[tessel] parsing ERROR: DNA sequence shorter than kmer size.");
+    const KmerParser parser{DefaultK};
+    KnockGraph graph{DefaultK, 1};
+    ReadInfo read;
+    read.name = "r";
+    const std::string sixty(60, 'A');
+    EXPECT_FALSE(OrientAndAddRead({20, true, parser, graph}, read, 1, sixty));
+    EXPECT_EQ(graph.NumNodes(), 0u);
+    EXPECT_TRUE(graph.ReadIds().empty());
+}
+
+TEST(LocusGraphTest, ShortReadsAreSkippedWithAWarningAndCounted)
+{
+    TempDirectory dir;
+    std::mt19937 random{13};
+    const auto bases = RandomBases(random, 200);
+    const std::vector<FastqRecord> records{
+        {"read000", bases, ""}, {"read001", bases.substr(0, 60), ""}, {"read002", bases, ""}};
+    const auto file = WriteIndexedFastq(dir, "s1.fastq", records);
+    auto reads = LocusReads(records, file, "locusA");
+
+    CapturedLog log{LogLevel::WARN};
+    uint64_t tooShort = 0;
+    const auto graph = BuildKFG(file, reads, DefaultK, true, 20, 20.0f, 15000, &tooShort);
+
+    EXPECT_EQ(log.Messages("WARN", "BuildKFG"),
+              std::vector<std::string>{"read: read001 in " + file +
+                                       ": 60 bases, too short for the k-mer size 31 after "
+                                       "trimming; skipped."});
+    EXPECT_EQ(tooShort, 1u);
+    const auto ids = graph.ReadIds();
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids.at("read002"), 2u);  // the skipped read took no id
+}
+
+TEST(LocusGraphTest, LowerCaseBasesAreTheSameBases)
+{
+    // With compression, "aAAA" would keep two letters where "AAAA" keeps one.
+    TempDirectory dir;
+    std::mt19937 random{17};
+    const auto haps = MakeSnpHaplotypes(random, 300);
+    auto upper = SnpLocusReads(haps, 4, 4);
+    for (auto& r : upper) r.bases[99] = r.bases[100];  // a run across the case change
+    auto lower = upper;
+    for (auto& r : lower) {
+        for (size_t i = 0; i < 100; ++i) r.bases[i] = static_cast<char>(std::tolower(r.bases[i]));
     }
+    const auto upperFile = WriteIndexedFastq(dir, "upper.fastq", upper);
+    const auto lowerFile = WriteIndexedFastq(dir, "lower.fastq", lower);
+    auto upperReads = LocusReads(upper, upperFile, "locusA");
+    auto lowerReads = LocusReads(lower, lowerFile, "locusA");
+    const auto a = BuildKFG(upperFile, upperReads, DefaultK, false, 20, 20.0f, 15000);
+    const auto b = BuildKFG(lowerFile, lowerReads, DefaultK, false, 20, 20.0f, 15000);
+    EXPECT_EQ(a.NumNodes(), b.NumNodes());
+    EXPECT_EQ(a.ToDot(), b.ToDot());
 }
 
 TEST(LocusGraphTest, FastqLocusIsFilteredByLengthAndQualityAndOriented)
@@ -134,7 +183,7 @@ TEST(LocusGraphTest, FastqLocusIsFilteredByLengthAndQualityAndOriented)
     const auto graph = BuildKFG(file, reads, DefaultK, false, 20, 20.0f, 15000);
 
     EXPECT_EQ(log.Messages("WARN", "BuildKFG"),
-              (std::vector<std::string>{"read: read010 rounded length: 15100 skipped > 100 bp.",
+              (std::vector<std::string>{"read: read010 rounded length: 15100 skipped > 15000 bp.",
                                         "read: read011 QV: 19.99 skipped < Q20."}));
     const auto ids = graph.ReadIds();
     EXPECT_EQ(ids.size(), 11u);
