@@ -5,6 +5,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/InputLists.h"
+#include "nuvora/LocusNames.h"
 #include "nuvora/SequenceFiles.h"
 #include "rellix/IndexedFastaReader.h"
 #include "rellix/IndexedFastqReader.h"
@@ -14,16 +15,49 @@
 namespace Nuvora {
 namespace Selvo {
 
+namespace {
+
+/// Number of records the FAI index of one guide file lists.
+int32_t IndexedRecordCount(const std::string& file)
+{
+    if (HasFastaEnding(file)) return BAM::IndexedFastaReader{file}.NumSequences();
+    return static_cast<int32_t>(BAM::IndexedFastqReader{file}.NumSequences());
+}
+
+/// The guide count and the guide graph's read sets come from the indexes; a
+/// file that holds another number of records has an index made for an older
+/// version of it.
+void CheckIndexMatches(const std::string& file, int32_t indexed, int32_t read)
+{
+    if (indexed == read) return;
+    throw std::runtime_error("The index \"" + file + ".fai\" does not match its " +
+                             (HasFastaEnding(file) ? "FASTA" : "FASTQ") + " file \"" + file +
+                             "\": it lists " + std::to_string(indexed) +
+                             " records, the file holds " + std::to_string(read) +
+                             ". Rebuild the index.");
+}
+
+/// Refuses a guide that reads could never be assigned to, or whose reads
+/// would form a locus without a name.
+void CheckGuide(const std::string& file, const std::string& name, size_t length, uint8_t kmerSize)
+{
+    if (GroupName(name).empty()) {
+        throw std::runtime_error("Guide record \"" + name + "\" in \"" + file +
+                                 "\" has an empty group name (nothing follows its '|').");
+    }
+    if (length < kmerSize) {
+        throw std::runtime_error("Guide record \"" + name + "\" in \"" + file + "\" has " +
+                                 std::to_string(length) + " bases, fewer than the k-mer size " +
+                                 std::to_string(kmerSize) + ".");
+    }
+}
+
+}  // namespace
+
 int32_t CountGuideSequences(const std::string& guideInput)
 {
     int32_t count = 0;
-    for (const auto& file : ExpandInputFiles(guideInput)) {
-        if (HasFastaEnding(file)) {
-            count += BAM::IndexedFastaReader{file}.NumSequences();
-        } else {
-            count += static_cast<int32_t>(BAM::IndexedFastqReader{file}.NumSequences());
-        }
-    }
+    for (const auto& file : ExpandInputFiles(guideInput)) count += IndexedRecordCount(file);
     return count;
 }
 
@@ -43,6 +77,8 @@ std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideIn
     std::string bases;
     std::vector<Tessel::Kmer> kmers;
     for (const auto& file : ExpandInputFiles(guideInput)) {
+        const int32_t indexed = IndexedRecordCount(file);
+        int32_t inFile = 0;
         ForEachSequence(file, [&](const std::string& name, const std::string& sequence) {
             const auto [known, added] = names.emplace(name, guide);
             if (!added) {
@@ -51,13 +87,17 @@ std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideIn
                                          " and " + std::to_string(guide) + ", the second in " +
                                          file + "). Guide names must be unique.");
             }
+            // Records beyond the index's count are only counted, for the error.
+            if (++inFile > indexed) return;
             bases = sequence;
             if (noHpc) Tessel::KmerParser::CompressHomopolymers(bases);
+            CheckGuide(file, name, bases.size(), kmerSize);
             kmers.clear();
             parser.Parse(bases, kmers);
             visit(guide, kmers);
             ++guide;
         });
+        CheckIndexMatches(file, indexed, inFile);
     }
     NUVORA_LOG_AS("GraphProcessing", Logging::LogLevel::INFO)
         << (guide - 1) << " sequence entries.";

@@ -115,8 +115,9 @@ TEST(GuideInfoTest, RefusesDuplicateNamesShortGuidesAndBadSizes)
                   duplicate + "). Guide names must be unique.");
 
     const auto shortGuide = WriteIndexedFasta(dir, "short.fasta", {{"g1", "ACGTACGT"}});
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(shortGuide, 9, false); }),
-              "[tessel] parsing ERROR: DNA sequence shorter than kmer size.");
+    EXPECT_EQ(
+        ErrorOf<std::runtime_error>([&] { Guides(shortGuide, 9, false); }),
+        "Guide record \"g1\" in \"" + shortGuide + "\" has 8 bases, fewer than the k-mer size 9.");
     EXPECT_EQ(ErrorOf<std::invalid_argument>([&] { Guides(shortGuide, 0, false); }),
               "[tessel] parsing ERROR: kmerSize must be in the range [1, 32].");
 }
@@ -141,5 +142,26 @@ TEST(GuideInfoTest, KeepsWhatTheFilteredGuideGraphKeeps)
             expected.emplace(value, static_cast<int32_t>(node.FirstReadId()));
         }
         EXPECT_EQ(Guides(fasta, 9, noHpc).kmerToGuide, expected);
+    }
+}
+
+TEST(GuideInfoTest, RefusesEmptyGroupsAndStaleIndexes)
+{
+    const TempDirectory dir;
+    const auto emptyGroup = WriteIndexedFasta(dir, "group.fasta", {{"a|", "ACGTACGT"}});
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(emptyGroup, 3, false); }),
+              "Guide record \"a|\" in \"" + emptyGroup +
+                  "\" has an empty group name (nothing follows its '|').");
+
+    // The file gained or lost a record after its index was made.
+    for (const std::string& extra : {std::string{">g2\nTTGACC\n"}, std::string{}}) {
+        const auto stale =
+            WriteIndexedFasta(dir, "stale.fasta", {{"g1", "ACGTACGT"}, {"g3", "GGCATT"}});
+        const std::string first = ">g1\nACGTACGT\n";
+        dir.Write("stale.fasta", first + extra + (extra.empty() ? "" : ">g3\nGGCATT\n"));
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(stale, 3, false); }),
+                  "The index \"" + stale + ".fai\" does not match its FASTA file \"" + stale +
+                      "\": it lists 2 records, the file holds " + (extra.empty() ? "1" : "3") +
+                      ". Rebuild the index.");
     }
 }

@@ -1,5 +1,6 @@
 #include "nuvora/InputLists.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +24,12 @@ bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suf
     return false;
 }
 
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 }  // namespace
 
 std::vector<std::string> ExpandInputFiles(const std::string& path)
@@ -39,6 +46,9 @@ std::vector<std::string> ExpandInputFiles(const std::string& path)
 std::vector<std::string> ReadFileList(const std::string& path)
 {
     if (path.empty()) throw std::runtime_error("No file provided.");
+    // A directory opens as an empty stream: without this it would list nothing.
+    if (IsDirectory(path))
+        throw std::runtime_error("Cannot open file: " + Quoted(path) + " is a directory.");
     std::ifstream file{path};
     if (!file) throw std::runtime_error("Cannot open file: " + Quoted(path));
     std::stringstream content;
@@ -62,6 +72,8 @@ void CheckFilesReadable(const std::vector<std::string>& paths)
 {
     for (const auto& path : paths) {
         if (!std::ifstream{path}) throw std::runtime_error("Unable to open: " + path);
+        if (IsDirectory(path))
+            throw std::runtime_error("Unable to open: " + path + " is a directory.");
     }
 }
 

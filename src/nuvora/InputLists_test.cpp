@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -73,6 +74,20 @@ TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
     const auto missing = dir.File("missing.fofn");
     EXPECT_EQ(Error([&] { ExpandInputFiles(missing); }), "Cannot open file: \"" + missing + "\"");
     EXPECT_EQ(Error([] { ReadFileList(""); }), "No file provided.");
+}
+
+TEST(InputListsTest, DirectoriesAreNoLists)
+{
+    const TempDirectory dir;
+    const auto folder = dir.File("reads.fofn");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(Error([&] { ExpandInputFiles(folder); }),
+              "Cannot open file: \"" + folder + "\" is a directory.");
+    const auto listed = dir.File("x.fastq");
+    std::filesystem::create_directories(listed);
+    const auto fofn = dir.Write("in.fofn", listed + "\n");
+    EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }),
+              "Unable to open: " + listed + " is a directory.");
 }
 
 TEST(InputListsTest, OffTargetGroups)

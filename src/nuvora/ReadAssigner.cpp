@@ -1,7 +1,9 @@
 #include "nuvora/ReadAssigner.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "logging/LogMessage.h"
 #include "nuvora/InputLists.h"
@@ -31,15 +33,21 @@ std::optional<ReadInfo> ReadAssigner::operator()(const std::string& name, const 
         sequence = &compressed_;
     }
 
+    if (sequence->size() < parser_.KmerSize()) {
+        NUVORA_LOG_WARN << "read: " << name << " in " << readFile << ": " << sequence->size()
+                        << " bases, fewer than the k-mer size "
+                        << static_cast<int>(parser_.KmerSize()) << "; skipped.";
+        ++tooShort_;
+        return std::nullopt;
+    }
+
     hits_.Reset();
-    if (sequence->size() >= parser_.KmerSize()) {
-        kmers_.clear();
-        parser_.Parse(*sequence, kmers_);
-        const auto& unique = guides_.kmerToGuide;
-        for (const auto& kmer : kmers_) {
-            const auto found = unique.find(kmer.CanonicalValue());
-            if (found != unique.end()) hits_.Add(found->second);
-        }
+    kmers_.clear();
+    parser_.Parse(*sequence, kmers_);
+    const auto& unique = guides_.kmerToGuide;
+    for (const auto& kmer : kmers_) {
+        const auto found = unique.find(kmer.CanonicalValue());
+        if (found != unique.end()) hits_.Add(found->second);
     }
 
     const auto rank = hits_.Size() > 0 ? hits_.Rank() : HitTable::Ranking{};
@@ -63,6 +71,30 @@ std::optional<ReadInfo> ReadAssigner::operator()(const std::string& name, const 
     return read;
 }
 
+namespace {
+
+/// Read files of one sample name are one sample (several runs of one
+/// library): their reads share loci and duplicate filters. Say so, since the
+/// name comes from the file name alone.
+void WarnSharedSampleNames(const std::vector<std::string>& files)
+{
+    std::map<std::string, std::vector<std::string>> bySample;
+    for (const auto& file : files) {
+        auto& listed = bySample[SampleName(file)];
+        if (std::find(listed.begin(), listed.end(), file) == listed.end()) listed.push_back(file);
+    }
+    for (const auto& [sample, listed] : bySample) {
+        if (listed.size() < 2) continue;
+        std::string names;
+        for (const auto& file : listed) names += ' ' + file;
+        NUVORA_LOG_AS("AssignReadToGuide", Logging::LogLevel::WARN)
+            << "Read files" << names << " share the sample name \"" << sample
+            << "\"; their reads are treated as one sample.";
+    }
+}
+
+}  // namespace
+
 std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
                                         bool noHpc, uint8_t kmerSize)
 {
@@ -83,11 +115,30 @@ std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::stri
         }
     }
 
+    WarnSharedSampleNames(files);
+
     std::vector<ReadInfo> reads;
+    std::unordered_set<std::string> readNames;
     for (const auto& file : files) {
-        ForEachSequence(file, [&](const std::string& name, const std::string& bases) {
+        readNames.clear();
+        const auto count = ForEachSequence(file, [&](const std::string& name,
+                                                     const std::string& bases) {
+            // Reads are fetched by name later; a second record of one name
+            // would be lost or land in two loci.
+            if (!readNames.insert(name).second) {
+                throw std::runtime_error("Read name \"" + name + "\" occurs twice in read file \"" +
+                                         file + "\"; read names must be unique in a file.");
+            }
             if (auto read = assign(name, bases, file)) reads.push_back(std::move(*read));
         });
+        if (count == 0) {
+            NUVORA_LOG_WARN << "Read file " << file << " holds no reads.";
+        }
+    }
+    if (assign.TooShort() > 0) {
+        NUVORA_LOG_WARN << "Skipped " << assign.TooShort()
+                        << " read(s) with fewer bases than the k-mer size "
+                        << static_cast<int>(kmerSize) << ".";
     }
 
     std::sort(reads.begin(), reads.end(), [](const ReadInfo& a, const ReadInfo& b) {

@@ -24,9 +24,12 @@ public:
                  uint8_t kmerSize);
 
     /// The assigned read, or nothing (with a WARN line) when no unique guide
-    /// k-mer occurs in it, a read shorter than k included.
+    /// k-mer occurs in it or it is shorter than k (counted in TooShort).
     std::optional<ReadInfo> operator()(const std::string& name, const std::string& bases,
                                        const std::string& readFile);
+
+    /// How many reads were skipped as shorter than k.
+    uint64_t TooShort() const noexcept { return tooShort_; }
 
 private:
     const GuideInfo& guides_;
@@ -36,12 +39,16 @@ private:
     HitTable hits_;
     std::vector<Tessel::Kmer> kmers_;
     std::string compressed_;
+    uint64_t tooShort_ = 0;
 };
 
 /// Assigns every read of the read input (a sequence file or a FOFN) and
 /// returns the assigned reads ordered by guide group, then by best share,
 /// highest first. Read file paths may not contain a blank: the read
-/// information table separates its fields by blanks.
+/// information table separates its fields by blanks. A read name that occurs
+/// twice in one file is refused. Read files that share a sample name, and
+/// read files without reads, are named in WARN lines; the number of reads too
+/// short for the k-mer size is logged at the end.
 std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
                                         bool noHpc, uint8_t kmerSize);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -136,6 +137,7 @@ TEST(ReadAssignerTest, ReadsWithoutHitsAreSkippedWithAWarning)
     const std::vector<std::string> names{"g1", "g2"};
     const auto guides = Guides(names);
     std::ostringstream out;
+    uint64_t tooShort = 0;
     {
         CapturedLog log{out};
         ReadAssigner assign{guides, names, false, K};
@@ -144,14 +146,22 @@ TEST(ReadAssignerTest, ReadsWithoutHitsAreSkippedWithAWarning)
         EXPECT_FALSE(assign("empty", "", "s.fastq"));
         EXPECT_FALSE(assign("only-n", "NNNNNNNN", "s.fastq"));
         EXPECT_TRUE(assign("hit", Read({1}), "s.fastq"));
+        tooShort = assign.TooShort();
     }
     const auto text = out.str();
-    for (const std::string name : {"random", "short", "empty", "only-n"}) {
+    for (const std::string name : {"random", "only-n"}) {
         EXPECT_NE(text.find("WARN -|- operator() -|- "), std::string::npos);
         EXPECT_NE(text.find(" -|- " + name + " has no guide hits, skipping read.\n"),
                   std::string::npos)
             << text;
     }
+    // Reads shorter than a k-mer are named with their file and counted.
+    EXPECT_NE(text.find(" -|- read: short in s.fastq: 3 bases, fewer than the k-mer size 5; "
+                        "skipped.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" -|- read: empty in s.fastq: 0 bases,"), std::string::npos) << text;
+    EXPECT_EQ(tooShort, 2u);
     EXPECT_EQ(text.find("hit has no"), std::string::npos);
 }
 
@@ -203,4 +213,48 @@ TEST(AssignReadToGuideTest, ReadsOfAllFilesOrderedByGroupThenBestShare)
         EXPECT_DOUBLE_EQ(reads[i].bestShare, expected[i].share);
     }
     EXPECT_NE(out.str().find("none has no guide hits, skipping read."), std::string::npos);
+}
+
+TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> names{"g1", "g2"};
+    const auto guides = Guides(names);
+    const auto twice = WriteFastq(dir, "twice.fastq", {{"r1", Read({1})}, {"r1", Read({0, 1})}});
+    try {
+        AssignReadToGuide(guides, twice, false, K);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string{e.what()}, "Read name \"r1\" occurs twice in read file \"" + twice +
+                                             "\"; read names must be unique in a file.");
+    }
+
+    // One name in two files is two reads; files of one sample name and
+    // files without reads are named, and the run goes on.
+    std::filesystem::create_directories(dir.File("a"));
+    std::filesystem::create_directories(dir.File("b"));
+    const auto a = WriteFastq(dir, "a/s2.fastq", {{"r1", Read({1})}, {"r2", "ACA"}});
+    const auto b = WriteFastq(dir, "b/s2.fastq", {{"r1", Read({0, 1})}});
+    const auto empty = dir.Write("s3.fastq", "");
+    const auto fofn = dir.Write("reads.fofn", a + "\n" + b + "\n" + empty + "\n");
+    std::ostringstream out;
+    std::vector<ReadInfo> reads;
+    {
+        CapturedLog log{out};
+        reads = AssignReadToGuide(guides, fofn, false, K);
+    }
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].readFile, a);
+    EXPECT_EQ(reads[1].readFile, b);
+    const auto text = out.str();
+    for (const std::string& line : std::vector<std::string>{
+             "WARN -|- AssignReadToGuide -|- 0x",
+             " -|- Read files " + a + " " + b +
+                 " share the sample name \"s2\"; their reads "
+                 "are treated as one sample.\n",
+             " -|- Read file " + empty + " holds no reads.\n",
+             " -|- Skipped 1 read(s) with fewer bases than the k-mer size 5.\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_LT(text.find("share the sample name"), text.find("read: r2 in"));
 }
