@@ -96,9 +96,9 @@ double AverageClusterQv(const ClusterInfo& cluster)
 {
     double sum = 0.0;
     for (const auto& [name, read] : cluster.reads) sum += static_cast<double>(read.meanQv);
-    if (cluster.reads.empty() || sum == 0.0) {
-        throw std::runtime_error{"Problem while calculating AverageClusterQV"};
-    }
+    // All-Q0 reads (kept with --min-read-qv 0) have no quality to average;
+    // they are marked as FASTA reads are rather than failing the whole run.
+    if (cluster.reads.empty() || sum == 0.0) return -1.0;
     return sum / static_cast<double>(cluster.reads.size());
 }
 

@@ -38,9 +38,8 @@ void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
 /// The diversity of a cluster's labels; -1 for a length cluster ("bp-...").
 double LabelDiversity(const ClusterInfo& cluster);
 
-/// The mean of the reads' mean qualities. Throws std::runtime_error
-/// "Problem while calculating AverageClusterQV" without reads or when the
-/// sum is exactly 0.
+/// The mean of the reads' mean qualities; -1 without reads or when the sum
+/// is exactly 0 (no usable quality, as for FASTA reads).
 double AverageClusterQv(const ClusterInfo& cluster);
 
 /// One line of the read-information table, newline included.

@@ -86,9 +86,11 @@ TEST(ClusterOutputTest, DiversityAndQualityOfACluster)
     for (auto& [name, read] : cluster.reads) read.meanQv = -1.0f;
     EXPECT_DOUBLE_EQ(AverageClusterQv(cluster), -1.0);
 
+    // All-Q0 reads (kept with --min-read-qv 0) and an empty cluster have no
+    // usable quality: marked -1, the run goes on.
     for (auto& [name, read] : cluster.reads) read.meanQv = 0.0f;
-    EXPECT_THROW(AverageClusterQv(cluster), std::runtime_error);
-    EXPECT_THROW(AverageClusterQv(MakeCluster("s1", "g", "", 0)), std::runtime_error);
+    EXPECT_DOUBLE_EQ(AverageClusterQv(cluster), -1.0);
+    EXPECT_DOUBLE_EQ(AverageClusterQv(MakeCluster("s1", "g", "", 0)), -1.0);
 }
 
 TEST(ClusterFilterTest, FiltersInOrder)
@@ -210,7 +212,9 @@ TEST(ClusterOutputTest, FailureLeavesNoOutputBehind)
     // A cluster error half-way through removes what was written so far.
     const std::string prefix = (dir.Path() / "run").string();
     LocusClusterMap loci;
-    loci[{"s1.fastq", "g1"}] = {MakeCluster("s1", "g1", "ACGT", 6), MakeCluster("s1", "g1", "", 0)};
+    ClusterInfo bad = MakeCluster("s1", "g1", "", 2, "01");
+    bad.reads.begin()->second.label = "011";  // labels of two lengths: no diversity
+    loci[{"s1.fastq", "g1"}] = {MakeCluster("s1", "g1", "ACGT", 6), bad};
     EXPECT_THROW(WriteClusterOutputs(loci, prefix, {}), std::runtime_error);
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
