@@ -4,12 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <iterator>
 #include <sstream>
 
 #include "nuvora/ReverseComplement.h"
+#include "nuvora/testing/ExampleData.h"
 #include "nuvora/testing/RunTovra.h"
 
 using namespace Nuvora::Selvo;
@@ -20,41 +21,8 @@ namespace {
 const fs::path kData = fs::path{TOVRA_SOURCE_DIR} / "examples" / "data";
 constexpr size_t kTrimEnds = 20;
 
-struct Record {
-    std::string header;
-    std::string sequence;
-};
-
-std::vector<Record> ReadFasta(const std::string& path)
-{
-    std::ifstream in{path};
-    std::vector<Record> records;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '>') {
-            records.push_back({line, ""});
-        } else if (!records.empty()) {
-            records.back().sequence += line;
-        }
-    }
-    return records;
-}
-
-/// Sample and locus -> haplotype sequences.
-std::map<std::string, std::set<std::string>> Truth()
-{
-    std::ifstream in{kData / "truth.tsv"};
-    std::string line;
-    std::getline(in, line);
-    std::map<std::string, std::set<std::string>> truth;
-    while (std::getline(in, line)) {
-        std::istringstream fields{line};
-        std::string sample, locus, haplotype, frequency, reads, sequence;
-        fields >> sample >> locus >> haplotype >> frequency >> reads >> sequence;
-        truth[sample + "_guide-" + locus].insert(sequence);
-    }
-    return truth;
-}
+using Nuvora::Selvo::testing::ExampleTruth;
+using Nuvora::Selvo::testing::ReadClusterFasta;
 
 class ClusterExampleTest : public ::testing::Test {
 protected:
@@ -66,7 +34,8 @@ protected:
         }
     }
 
-    Nuvora::Selvo::testing::TovraRun Cluster(std::vector<std::string> options, const std::string& prefix)
+    Nuvora::Selvo::testing::TovraRun Cluster(std::vector<std::string> options,
+                                             const std::string& prefix)
     {
         std::vector<std::string> args{"cluster", "-j", "4"};
         args.insert(args.end(), options.begin(), options.end());
@@ -86,8 +55,8 @@ TEST_F(ClusterExampleTest, RecoversEveryHaplotypeExactly)
     const auto run = Cluster({}, dir_.File("run"));
     ASSERT_EQ(run.status, 0) << run.err;
 
-    auto truth = Truth();
-    const auto passed = ReadFasta(dir_.File("run_passed_cluster_sequences.fasta"));
+    auto truth = ExampleTruth(0);
+    const auto passed = ReadClusterFasta(dir_.File("run_passed_cluster_sequences.fasta"));
     size_t expected = 0;
     for (const auto& [locus, haplotypes] : truth) expected += haplotypes.size();
     EXPECT_EQ(passed.size(), expected);
@@ -130,8 +99,8 @@ TEST_F(ClusterExampleTest, SkipConsensusAndOffTargetGroupsFailClusters)
     const auto run = Cluster({"--skip-consensus", "--off-target-groups", dir_.File("off.txt")},
                              dir_.File("skip"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(ReadFasta(dir_.File("skip_passed_cluster_sequences.fasta")).empty());
-    const auto failed = ReadFasta(dir_.File("skip_failed_cluster_sequences.fasta"));
+    EXPECT_TRUE(ReadClusterFasta(dir_.File("skip_passed_cluster_sequences.fasta")).empty());
+    const auto failed = ReadClusterFasta(dir_.File("skip_failed_cluster_sequences.fasta"));
     ASSERT_FALSE(failed.empty());
     for (const auto& record : failed) {
         EXPECT_EQ(record.sequence, "NNN");
