@@ -1,5 +1,7 @@
 #pragma once
 
+#include <htslib/hts.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +19,16 @@ struct FileCloser {
 /// Deleter for an owning pointer to memory that htslib allocated with malloc.
 struct FreeDeleter {
     void operator()(void* memory) const noexcept { std::free(memory); }
+};
+
+/// Deleter for an owning pointer to an htslib file handle: closes it without
+/// looking at the result (owners that must report a failed close call
+/// hts_close themselves on a released handle).
+struct HtsFileCloser {
+    void operator()(htsFile* file) const noexcept
+    {
+        if (file != nullptr) hts_close(file);
+    }
 };
 
 }  // namespace BAM
