@@ -11,7 +11,7 @@
 
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
-#include "rellix/testing/LeakCheckPause.h"
+#include "rellix/testing/FullDisk.h"
 
 using namespace Nuvora::BAM;
 using namespace Nuvora::BAM::testing;
@@ -198,7 +198,7 @@ TEST(BamFileTest, UnsortedBamCannotBeIndexed)
         "b\t0\tchr1\t10\t60\t2M\t*\t0\t0\tAC\t##\n"};
     const BamFile file{WriteAlignmentFile(dir, "unsorted.bam", sam)};
     const std::string error = ErrorOf<std::runtime_error>([&] {
-        const LeakCheckPause pause;  // htslib keeps the header it read
+        const ScopedLeakCheckPause pause;  // htslib keeps the header it read
         file.CreateStandardIndex();
     });
     EXPECT_TRUE(error.starts_with(

@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <htslib/bgzf.h>
-#include <sys/resource.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#include <csignal>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,6 +10,7 @@
 
 #include "rellix/nvi/NviRawData.h"
 #include "rellix/nvi/NviRow.h"
+#include "rellix/testing/FullDisk.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -44,52 +39,6 @@ inline void WriteBgzfFile(const std::string& filename, const std::string& conten
         bgzf_write(file, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     if (bgzf_close(file) != 0 || !written) throw std::runtime_error{"cannot write " + filename};
 }
-
-/// Lets this process write files of at most the given size, as a full disk
-/// would: larger writes fail with EFBIG instead of raising SIGXFSZ.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
-
-/// Keeps the leak checker from counting what is allocated while the object
-/// lives. htslib keeps (and so leaks) a BGZF handle whose close failed to
-/// write its data; tests of full disks pause the check around such closes.
-class ScopedLeakCheckPause {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    ScopedLeakCheckPause()
-    {
-        __lsan_disable();
-    }
-    ~ScopedLeakCheckPause()
-    {
-        __lsan_enable();
-    }
-#else
-    ScopedLeakCheckPause() {}  // user-provided: a guard object is never "unused"
-#endif
-    ScopedLeakCheckPause(const ScopedLeakCheckPause&) = delete;
-    ScopedLeakCheckPause& operator=(const ScopedLeakCheckPause&) = delete;
-};
 
 /// A little-endian number as it stands in an NVI file.
 template <typename T>

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <csignal>
+
+namespace Nuvora {
+namespace BAM {
+namespace testing {
+
+/// Lets this process write files of at most the given size, as a full disk
+/// would: larger writes fail with EFBIG instead of raising SIGXFSZ.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+/// Keeps the leak checker from counting what is allocated while the object
+/// lives. htslib keeps (and so leaks) a BGZF handle whose close failed to
+/// write its data, and a failed BAI build the header it read; tests of such
+/// failures pause the check around them.
+class ScopedLeakCheckPause {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    ScopedLeakCheckPause()
+    {
+        __lsan_disable();
+    }
+    ~ScopedLeakCheckPause()
+    {
+        __lsan_enable();
+    }
+#else
+    ScopedLeakCheckPause() {}  // user-provided: a guard object is never "unused"
+#endif
+    ScopedLeakCheckPause(const ScopedLeakCheckPause&) = delete;
+    ScopedLeakCheckPause& operator=(const ScopedLeakCheckPause&) = delete;
+};
+
+}  // namespace testing
+}  // namespace BAM
+}  // namespace Nuvora
