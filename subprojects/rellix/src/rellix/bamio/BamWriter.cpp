@@ -1,0 +1,180 @@
+#include "rellix/bamio/BamWriter.h"
+
+#include <htslib/bgzf.h>
+#include <htslib/hfile.h>
+#include <htslib/hts.h>
+#include <htslib/sam.h>
+#include <sys/sysinfo.h>
+
+#include <cerrno>
+#include <exception>
+
+#include "rellix/Deleters.h"
+#include "rellix/FileProducer.h"
+#include "rellix/bamio/HtslibLogging.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+uint64_t CompressionThreads(uint64_t requested)
+{
+    if (requested != 0) return requested;
+    const int processors = get_nprocs();
+    return processors > 0 ? static_cast<uint64_t>(processors) : 0;
+}
+
+}  // namespace
+
+struct BamWriter::Private {
+    Private(const std::string& target, std::shared_ptr<sam_hdr_t> htsHeader,
+            int32_t compressionLevel, uint64_t numThreads, BinCalculation binCalculation,
+            bool useTempFile)
+        : calculateBins{binCalculation == BinCalculation::ON}, header{std::move(htsHeader)}
+    {
+        errno = 0;
+        if (!header) throw BamWriterException{target, "null header provided"};
+        if (useTempFile) {
+            producer = std::make_unique<FileProducer>(target);
+            filename = producer->TempFilename();
+        } else {
+            filename = target;
+        }
+
+        internal::SwitchOffHtslibLogging();
+        const std::string mode = "wb" + std::to_string(compressionLevel);
+        errno = 0;
+        file.reset(hts_open(filename.c_str(), mode.c_str()));
+        if (!file) throw BamWriterException{filename, "could not open file for writing"};
+
+        const uint64_t threads = CompressionThreads(numThreads);
+        if (threads > 1) hts_set_threads(file.get(), static_cast<int>(threads));
+
+        errno = 0;
+        if (sam_hdr_write(file.get(), header.get()) != 0)
+            throw BamWriterException{filename, "could not write header"};
+    }
+
+    BGZF* Stream() const
+    {
+        if (!file) throw BamWriterException{filename, "writer is closed"};
+        return file->fp.bgzf;
+    }
+
+    void Flush() const
+    {
+        BGZF* stream = Stream();
+        errno = 0;
+        if (bgzf_flush(stream) != 0)
+            throw BamWriterException{filename, "could not flush buffer contents"};
+    }
+
+    void Write(bam1_t* record) const
+    {
+        Stream();  // throws once closed
+        // BAI binning: windows of 16 kbp at the finest of 5 levels.
+        if (calculateBins)
+            record->core.bin = hts_reg2bin(record->core.pos, bam_endpos(record), 14, 5);
+        errno = 0;
+        if (sam_write1(file.get(), header.get(), record) <= 0)
+            throw BamWriterException{filename, "could not write record"};
+    }
+
+    /// The rename waits for a clean close: hts_close writes the last blocks
+    /// and the end-of-file block, and only a file that got all of them may
+    /// take the target's place. The handle is gone afterwards, also on
+    /// failure.
+    void Close()
+    {
+        try {
+            Flush();
+            errno = 0;
+            if (hts_close(file.release()) != 0)
+                throw BamWriterException{filename, "could not close file"};
+        } catch (...) {
+            file.reset();
+            // Destroyed while the exception is being handled, the producer
+            // leaves the target as it was.
+            producer.reset();
+            throw;
+        }
+        producer.reset();  // moves the temporary file to the target name
+    }
+
+    bool calculateBins;
+    std::unique_ptr<htsFile, HtsFileCloser> file;
+    std::shared_ptr<sam_hdr_t> header;
+    std::unique_ptr<FileProducer> producer;
+    std::string filename;
+};
+
+BamWriter::BamWriter(const std::string& filename, const BamHeader& header, int32_t compressionLevel,
+                     uint64_t numThreads, BinCalculation binCalculation, bool useTempFile)
+    : d_{std::make_unique<Private>(filename, ToHtslibHeader(header), compressionLevel, numThreads,
+                                   binCalculation, useTempFile)}
+{
+}
+
+BamWriter::BamWriter(const std::string& filename, const BamHeader& header, const Config& config)
+    : BamWriter{filename,
+                header,
+                config.compressionLevel,
+                config.numThreads,
+                config.binCalculation,
+                config.useTempFile}
+{
+}
+
+BamWriter::BamWriter(BamWriter&&) noexcept = default;
+
+BamWriter& BamWriter::operator=(BamWriter&& other)
+{
+    if (this != &other) {
+        Close();
+        d_ = std::move(other.d_);
+    }
+    return *this;
+}
+
+BamWriter::~BamWriter() noexcept(false)
+{
+    // While unwinding, d_'s destruction closes the handle without a check
+    // and the producer keeps the target as it was.
+    if (std::uncaught_exceptions() == 0) Close();
+}
+
+void BamWriter::Close()
+{
+    if (d_ && d_->file) d_->Close();
+}
+
+void BamWriter::TryFlush()
+{
+    d_->Flush();
+}
+
+void BamWriter::Write(const BamRecord& record)
+{
+    // The bin is the one field written back into the caller's record; the
+    // htslib record is heap memory of a non-const object.
+    d_->Write(const_cast<bam1_t*>(record.Impl().RawData()));
+}
+
+void BamWriter::Write(const BamRecord& record, int64_t* virtualOffset)
+{
+    // After the flush the block is empty: the next record starts a new block
+    // at the file position (worker threads have written everything by now).
+    // A failed flush would make the offset wrong, so it is reported.
+    d_->Flush();
+    BGZF* stream = d_->Stream();
+    *virtualOffset = (htell(stream->fp) << 16) | stream->block_offset;
+    Write(record);
+}
+
+void BamWriter::Write(const RawBamRecord& record)
+{
+    Write(BamRecord{RawBamRecord{record}});
+}
+
+}  // namespace BAM
+}  // namespace Nuvora
