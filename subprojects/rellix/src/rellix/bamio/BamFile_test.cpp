@@ -104,6 +104,7 @@ TEST(BamFileTest, FilesThatAreNotCompleteBamAreRefusedWithTheirName)
     const std::string text = dir.Write("text.bam", "not a BAM file\n");
     const std::string noEof = Truncated(dir, bam, size - 28, "no-eof.bam");
     const std::string cut = Truncated(dir, bam, size - 40, "cut.bam");
+    const std::string brokenHeader = WriteBamWithBrokenHeader(dir, "broken-header.bam");
     const std::vector<Case> cases{
         {missing, "[rellix] BAM file ERROR: could not open:\n  file: " + missing +
                       "\n  reason: No such file or directory"},
@@ -114,6 +115,7 @@ TEST(BamFileTest, FilesThatAreNotCompleteBamAreRefusedWithTheirName)
         {text, differentFormat(text)},
         {noEof, missingEof(noEof)},
         {cut, missingEof(cut)},
+        {brokenHeader, "[rellix] BAM header ERROR: null BAM header"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { BamFile{c.file}; }), c.error) << c.file;

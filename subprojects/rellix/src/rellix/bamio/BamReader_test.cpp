@@ -103,6 +103,10 @@ TEST(BamReaderTest, InputsThatAreNotBgzfBamAreNotOpened)
                   "[rellix] BAM reader ERROR: could not open for reading:\n  file: " + input);
     }
 
+    const std::string brokenHeader = WriteBamWithBrokenHeader(dir, "broken-header.bam");
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { BamReader{brokenHeader}; }),
+              "[rellix] BAM reader ERROR: could not read header from:\n  file: " + brokenHeader);
+
     const StandardInputFrom input{inputs[1]};
     EXPECT_EQ(ErrorOf<std::runtime_error>([] { BamReader{}; }),
               "[rellix] BAM reader ERROR: could not open for reading: stdin");

@@ -146,25 +146,52 @@ TEST(BamWriterTest, OpenFailuresNameTheFileWrittenTo)
 TEST(BamWriterTest, FullDiskFailsTheCloseAndKeepsTheTarget)
 {
     const TempDirectory dir;
-    const std::string target = dir.Write("out.bam", "old content");
-    std::string error;
-    {
-        const ScopedFileSizeLimit fullDisk{4096};
-        const ScopedLeakCheckPause failedCloseLeaks;
-        BamWriter writer{target, SmallHeader(), 0, 1, BamWriter::BinCalculation::ON, true};
-        // Level 0 stores the records as they are: 10 kB stay in htslib's
-        // buffers until the close, which then cannot write them.
+    const std::string target = dir.File("out.bam");
+    const auto open = [&target] {
+        return BamWriter{target, SmallHeader(), 0, 1, BamWriter::BinCalculation::ON, true};
+    };
+    // Level 0 stores the records as they are: 10 kB that reach the disk only
+    // when the writer is closed.
+    const auto writeRecords = [](BamWriter& writer) {
         BamRecord record = Mapped(10, "5=");
         record.Impl().SetSequenceAndQualities(std::string(5, 'A'));
         for (int i = 0; i < 200; ++i) {
             record.Impl().SetName("n" + std::to_string(i));
             writer.Write(record);
         }
-        error = ErrorOf<BamWriterException>([&] { writer.Close(); });
+    };
+    const auto writeFile = [&] {
+        BamWriter writer = open();
+        writeRecords(writer);
+        writer.Close();
+    };
+    writeFile();
+    const size_t fullSize = ReadFile(target).size();
+    dir.Write("out.bam", "old content");
+
+    const auto errorText = [&](const std::string& what) {
+        return WriterError + what + ":\n  file: " + target + ".tmp\n  reason: File too large";
+    };
+    // No room for the records; room for all but the end-of-file block.
+    const std::vector<std::pair<rlim_t, std::string>> cases{
+        {4096, errorText("could not flush buffer contents")},
+        {fullSize - 28, errorText("could not close file")},
+    };
+    for (const auto& [limit, error] : cases) {
+        const ScopedFileSizeLimit fullDisk{limit};
+        const ScopedLeakCheckPause failedCloseLeaks;
+        EXPECT_EQ(ErrorOf<BamWriterException>(writeFile), error);
+        EXPECT_EQ(ReadFile(target), "old content");
     }
-    EXPECT_TRUE(error.starts_with(WriterError)) << error;
-    EXPECT_NE(error.find("\n  file: " + target + ".tmp"), std::string::npos) << error;
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+
+    // Without Close(), the destructor reports the failure the same way.
+    const ScopedFileSizeLimit fullDisk{4096};
+    const ScopedLeakCheckPause failedCloseLeaks;
+    EXPECT_EQ(ErrorOf<BamWriterException>([&] {
+                  BamWriter unclosed = open();
+                  writeRecords(unclosed);
+              }),
+              errorText("could not flush buffer contents"));
     EXPECT_EQ(ReadFile(target), "old content");
 }
 

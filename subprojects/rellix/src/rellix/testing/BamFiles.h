@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "rellix/testing/BgzfFiles.h"
 #include "rellix/testing/HtslibTestFiles.h"
 #include "rellix/testing/TempDirectory.h"
 
@@ -73,6 +74,14 @@ public:
 private:
     int saved_;
 };
+
+/// A BGZF file that starts like BAM but whose header text is cut short.
+inline std::string WriteBamWithBrokenHeader(const TempDirectory& dir, const std::string& name)
+{
+    const std::string filename = dir.File(name);
+    WriteBgzfFile(filename, std::string{"BAM\1\x0a\0\0\0@HD\tVN:1", 13});
+    return filename;
+}
 
 inline bool HaveSamtools()
 {
