@@ -63,23 +63,40 @@ BamHeader SmallHeader()
 TEST(BamWriterTest, CopyIsCompleteAndTheSameAtAnyThreadCount)
 {
     const TempDirectory dir;
-    const std::string input = WriteAlignmentFile(dir, "small.bam", SmallSam);
+    const std::string small = WriteAlignmentFile(dir, "small.bam", SmallSam);
+    const std::string smallCopy = dir.File("small-copy.bam");
+    Copy(small, smallCopy, 4);
+    std::vector<std::string> names;
+    for (const BamRecord& record : ReadRecords(smallCopy)) names.push_back(record.FullName());
+    EXPECT_EQ(names, (std::vector<std::string>{"r1", "r2", "r3", "u1", "u2"}));
+
+    // About 3 MB of records: dozens of blocks for the worker threads.
+    const std::string large = dir.File("large.bam");
+    {
+        BamWriter writer{large, SmallHeader(), BamWriter::Config{}};
+        BamRecord record = Mapped(0, "100=");
+        const std::string bases = "ACGTTGCAAC";
+        for (int i = 0; i < 20000; ++i) {
+            std::string sequence;
+            for (int j = 0; j < 10; ++j) sequence += bases.substr((i + j) % 10) + bases;
+            record.Impl().SetName("read" + std::to_string(i)).SetPosition(i);
+            record.Impl().SetSequenceAndQualities(sequence.substr(0, 100));
+            writer.Write(record);
+        }
+    }
     std::vector<std::string> copies;
     for (const uint64_t threads : {1, 4, 0}) {
         copies.push_back(dir.File("copy" + std::to_string(threads) + ".bam"));
-        Copy(input, copies.back(), threads);
+        Copy(large, copies.back(), threads);
         EXPECT_FALSE(std::filesystem::exists(copies.back() + ".tmp"));
     }
     const std::string bytes = ReadFile(copies[0]);
+    EXPECT_GT(bytes.size(), 100000u);
     EXPECT_TRUE(bytes.ends_with(EofBlock));
     EXPECT_EQ(ReadFile(copies[1]), bytes);
     EXPECT_EQ(ReadFile(copies[2]), bytes);
-
-    const BamFile copy{copies[0]};
-    EXPECT_TRUE(copy.HasEOF());
-    std::vector<std::string> names;
-    for (const BamRecord& record : ReadRecords(copies[0])) names.push_back(record.FullName());
-    EXPECT_EQ(names, (std::vector<std::string>{"r1", "r2", "r3", "u1", "u2"}));
+    EXPECT_TRUE(BamFile{copies[0]}.HasEOF());
+    EXPECT_EQ(ReadRecords(copies[0]).size(), 20000u);
 }
 
 TEST(BamWriterTest, TargetAppearsOnlyWhenTheFileIsComplete)
