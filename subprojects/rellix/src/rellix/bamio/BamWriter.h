@@ -39,7 +39,7 @@ class BamWriter : public IRecordWriter {
 public:
     enum class BinCalculation : int32_t {
         ON = 0,  ///< recompute each record's bin from its span before writing
-        OFF = 1  ///< write the bin the record holds
+        OFF = 1  ///< leave the record's bin alone (htslib may still write its own)
     };
 
     struct Config {
