@@ -16,7 +16,9 @@ namespace Selvo {
 /// ends with one probability per cluster and an assignment to one cluster.
 ///
 /// Reads of the K most common variant strings start tied to their own
-/// cluster; every other read starts at random (runs are not repeatable).
+/// cluster; every other read starts at random. The random start values are
+/// drawn from generators seeded from the read names, so a fit is the same on
+/// every run.
 class MixtureModel {
 public:
     /// Builds the model and initialises every read. Throws std::runtime_error

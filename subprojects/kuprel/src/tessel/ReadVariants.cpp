@@ -5,16 +5,36 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tessel/Kmer.h"
+
 namespace Nuvora {
 namespace Tessel {
 
 namespace {
 
-/// Uniform doubles in [0, 1) from a Mersenne Twister seeded once from the
-/// system's random device: two 32-bit outputs a, b give (a + b * 2^32) / 2^64.
+/// The generator's seed for one read: a fixed constant mixed with a hash of
+/// the read's name, so that the start values of a read are the same on every
+/// run, at any thread count and in any order of the reads. The name's hash is
+/// FNV-1a, computed here: std::hash may differ between builds.
+std::mt19937::result_type SeedFromName(const std::string& name)
+{
+    constexpr uint64_t FnvOffset = 14695981039346656037ULL;
+    constexpr uint64_t FnvPrime = 1099511628211ULL;
+    constexpr uint64_t StartValueSalt = 0x6b69762d656d3031ULL;
+    uint64_t hash = FnvOffset;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= FnvPrime;
+    }
+    const uint64_t mixed = Hash64(hash ^ StartValueSalt);
+    return static_cast<std::mt19937::result_type>((mixed ^ (mixed >> 32)) & 0xffffffffULL);
+}
+
+/// Uniform doubles in [0, 1) from a Mersenne Twister: two 32-bit outputs a, b
+/// give (a + b * 2^32) / 2^64.
 class UnitDraw {
 public:
-    UnitDraw() : generator_{SeedFromDevice()} {}
+    explicit UnitDraw(std::mt19937::result_type seed) : generator_{seed} {}
 
     double operator()()
     {
@@ -26,12 +46,6 @@ public:
     }
 
 private:
-    static std::mt19937::result_type SeedFromDevice()
-    {
-        std::random_device device{"default"};
-        return static_cast<std::mt19937::result_type>(device());
-    }
-
     std::mt19937 generator_;
 };
 
@@ -123,7 +137,7 @@ void ReadVariants::InitClusterProbabilities(int32_t n)
 {
     clusterAssignment_ = 0;
     clusterProb_.clear();
-    UnitDraw draw;
+    UnitDraw draw{SeedFromName(name_)};
     double previous = 1.0;
     for (int32_t k = 0; k < n; ++k) {
         const double p = (draw() * 0.998 + 0.001) * previous;
@@ -136,7 +150,7 @@ void ReadVariants::InitSeededClusterProbabilities(int32_t n, int32_t seed)
 {
     clusterAssignment_ = 0;
     clusterProb_.clear();
-    UnitDraw draw;
+    UnitDraw draw{SeedFromName(name_)};
     double previous = 0.5;
     for (int32_t k = 0; k < n; ++k) {
         if (k == seed) {

@@ -47,13 +47,14 @@ public:
 
     /// Random start for n clusters: the first probability is drawn from
     /// [0.001, 0.999) and each further one is the previous one times a fresh
-    /// draw from that range, so they fall geometrically (unnormalised). Each
-    /// call seeds its own generator from the system's random device.
+    /// draw from that range, so they fall geometrically (unnormalised). The
+    /// draws come from a Mersenne Twister seeded from the read's name: a
+    /// record with the same name gets the same start, on every run.
     void InitClusterProbabilities(int32_t n);
 
     /// Random start with cluster seed at 0.5; the other clusters, in order,
     /// each get the previous value (starting from 0.5) times a uniform draw
-    /// from [0, 1).
+    /// from [0, 1), from a generator seeded from the read's name as above.
     void InitSeededClusterProbabilities(int32_t n, int32_t seed);
 
     /// "name index bits", then, once probabilities exist,

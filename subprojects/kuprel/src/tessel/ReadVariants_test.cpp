@@ -102,6 +102,27 @@ TEST(ReadVariantsTest, RandomStarts)
     EXPECT_EQ(record.ToString(), "r 1 ");
 }
 
+TEST(ReadVariantsTest, RandomStartsDependOnlyOnTheName)
+{
+    ReadVariants read{"m84001_s1/7/ccs", 1, 2};
+    ReadVariants sameName{"m84001_s1/7/ccs", 9, 5};
+    ReadVariants other{"m84001_s1/8/ccs", 1, 2};
+    read.InitClusterProbabilities(4);
+    sameName.InitClusterProbabilities(4);
+    other.InitClusterProbabilities(4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(read.ClusterProbability(k), sameName.ClusterProbability(k));
+    EXPECT_NE(read.ClusterProbability(0), other.ClusterProbability(0));
+    // The same on every build: the name's hash is computed by the record, not
+    // by std::hash, and the Mersenne Twister's output is fixed by the standard.
+    EXPECT_DOUBLE_EQ(read.ClusterProbability(0), 0.27571184448657621);
+
+    read.InitSeededClusterProbabilities(3, 1);
+    sameName.InitSeededClusterProbabilities(3, 1);
+    EXPECT_EQ(read.ClusterProbability(2), sameName.ClusterProbability(2));
+    EXPECT_DOUBLE_EQ(read.ClusterProbability(0), 0.13763118461251314);
+}
+
 TEST(ReadVariantsTest, OutOfRangeIndexesAreRefused)
 {
     ReadVariants record{"r", 1, 2};
