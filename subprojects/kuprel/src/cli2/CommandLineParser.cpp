@@ -76,6 +76,24 @@ Results CommandLineParser::Parse(const std::vector<std::string>& arguments) cons
     return results;
 }
 
+void CommandLineParser::CheckPositionalArguments(const Results& results) const
+{
+    const auto& values = results.PositionalArguments();
+    const auto& arguments = interface_.PositionalArguments();
+    if (values.size() > arguments.size()) {
+        throw CommandLineParserException{"unexpected positional argument " +
+                                         Quoted(values[arguments.size()])};
+    }
+    std::string missing;
+    for (size_t i = values.size(); i < arguments.size(); ++i) {
+        if (!arguments[i].required) continue;
+        missing += (missing.empty() ? "<" : ", <") + arguments[i].name + ">";
+    }
+    if (!missing.empty()) {
+        throw std::runtime_error{interface_.ApplicationName() + " ERROR: missing " + missing};
+    }
+}
+
 void CommandLineParser::ParseLongOption(const std::string& argument, Queue& queue,
                                         Results& results) const
 {

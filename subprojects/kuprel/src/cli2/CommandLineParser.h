@@ -23,8 +23,8 @@ namespace internal {
 /// anything not starting with a hyphen is positional. Hidden names parse
 /// like names. INT, UINT and FLOAT values are read with the suffix number
 /// readers (their errors pass through); switches take "true"/"on"/
-/// "false"/"off" after an equals sign. Choices and positional counts are not
-/// checked here.
+/// "false"/"off" after an equals sign. Choices are not checked, and
+/// positional counts only by CheckPositionalArguments.
 ///
 /// Malformed command lines throw std::runtime_error with the text
 /// "[kuprel] command line parser ERROR: <reason>\n" at the first problem.
@@ -34,6 +34,15 @@ public:
 
     /// The first argument is the program or tool name and is not parsed.
     Results Parse(const std::vector<std::string>& arguments) const;
+
+    /// Refuses positional values that do not match the interface's
+    /// positional arguments. A value beyond the last argument is a parser
+    /// error ("unexpected positional argument 'x'"); a required argument
+    /// without a value throws std::runtime_error "<tool> ERROR: missing
+    /// <name>" (every missing one named, comma-separated), a line meant for
+    /// the user as it stands. Kept apart from Parse because help and version
+    /// are answered without positional values.
+    void CheckPositionalArguments(const Results& results) const;
 
 private:
     using Queue = std::deque<std::string>;

@@ -212,3 +212,36 @@ TEST(CommandLineParserTest, ParserCanParseSeveralLists)
     EXPECT_EQ(Threads(parser.Parse({"tool", "-j", "3"})), 3u);
     EXPECT_EQ(Threads(parser.Parse({"tool"})), 0u);
 }
+
+TEST(CommandLineParserTest, PositionalCountsAreCheckedOnRequest)
+{
+    Interface interface {
+        "tool", "d", "v"
+    };
+    interface.AddOptions({kS}).AddPositionalArguments(
+        {PositionalArgument{R"({"name": "in", "description": "In."})"},
+         PositionalArgument{R"({"name": "out", "description": "Out."})"},
+         PositionalArgument{R"({"name": "extra", "description": "E.", "required": false})"}});
+    const CommandLineParser parser{interface};
+    const auto check = [&parser](const Arguments& arguments) {
+        parser.CheckPositionalArguments(parser.Parse(arguments));
+    };
+
+    EXPECT_NO_THROW(check({"tool", "a", "b"}));
+    EXPECT_NO_THROW(check({"tool", "a", "b", "c"}));
+    // Parsing alone accepts any count; help and version need none.
+    EXPECT_NO_THROW(parser.Parse({"tool"}));
+    struct Case {
+        Arguments arguments;
+        std::string error;
+    };
+    const std::vector<Case> table{
+        {{"tool"}, "tool ERROR: missing <in>, <out>"},
+        {{"tool", "-s", "x", "a"}, "tool ERROR: missing <out>"},
+        {{"tool", "a", "b", "c", "d", "e"}, ParserError("unexpected positional argument 'd'")},
+        {{"tool", "a", "b", "c", "--", "-v"}, ParserError("unexpected positional argument '-v'")},
+    };
+    for (const auto& [arguments, error] : table) {
+        EXPECT_THAT([&] { check(arguments); }, ThrowsMessage<std::runtime_error>(StrEq(error)));
+    }
+}

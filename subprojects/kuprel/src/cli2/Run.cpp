@@ -120,6 +120,7 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
         interface.PrintVersion();
         return 0;
     }
+    parser.CheckPositionalArguments(results);
 
     const std::string alarmsPath = results.AlarmsFile();
     const bool passthrough = results.AllowExceptionsPassthrough();

@@ -23,10 +23,10 @@ namespace CLI_v2 {
 /// Run instead. A "log-file" that cannot be opened is reported on standard
 /// error with status 1, and the runner is not called.
 ///
-/// Exceptions raised before the runner (a malformed command line, an
-/// invalid log level) and while a failure is being reported leave Run.
-/// The run's logger is destroyed, its lines written, before Run returns or
-/// an exception leaves it.
+/// Exceptions raised before the runner (a malformed command line, too many
+/// or too few positional values, an invalid log level) and while a failure is being reported leave
+/// Run. The run's logger is destroyed, its lines written, before Run returns or an exception leaves
+/// it.
 int Run(const std::vector<std::string>& args, const Interface& interface,
         const ResultsHandler& handler);
 int Run(int argc, char* argv[], const Interface& interface, const ResultsHandler& handler);
