@@ -13,8 +13,11 @@ class Results;
 namespace Selvo {
 
 /// The settings of one "cluster" run, read from the command line before any
-/// work starts. Ranges are not checked here, except that a negative
-/// "trim-ends" is refused: other bad values fail in the step that uses them.
+/// work starts. Integer options are refused (std::runtime_error naming the
+/// option and the value) when they do not fit their field: counts and sizes
+/// may not be negative, "kmer-size" must be 1 to 32, and no value may be cut
+/// to 32 bits; "min-read-qv" must be a finite single-precision number. Other
+/// relations between values are not checked here.
 struct KivSettings {
     /// Never used by the tool: empty texts, one thread, level WARN.
     KivSettings() = default;
@@ -28,7 +31,7 @@ struct KivSettings {
     bool noHpc;
     bool skipConsensus;
     bool noClusterByLength;
-    /// Only its low 8 bits reach the k-mer library.
+    /// 1 to 32, the sizes the k-mer library supports.
     int32_t kmerSize;
     int32_t minPathCoverage;
     int32_t maxConsensusReads;

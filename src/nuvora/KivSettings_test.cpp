@@ -72,13 +72,42 @@ TEST(KivSettingsTest, GivenValuesIncludingHiddenOptions)
     EXPECT_EQ(static_cast<int>(s.logLevel), static_cast<int>(Nuvora::Logging::LogLevel::INFO));
 }
 
-TEST(KivSettingsTest, NegativeTrimEndsIsRefused)
+TEST(KivSettingsTest, ValuesThatWouldWrapAreRefused)
 {
     EXPECT_EQ(Settings({"--trim-ends", "0"}).trimEnds, 0);
-    try {
-        Settings({"--trim-ends", "-1"});
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "option --trim-ends must not be negative, got: -1");
+    EXPECT_EQ(Settings({"--kmer-size", "1"}).kmerSize, 1);
+    EXPECT_EQ(Settings({"--kmer-size", "32"}).kmerSize, 32);
+    EXPECT_EQ(Settings({"--max-amplicon-size", "2147483647"}).maxAmpliconSize, 2147483647);
+    struct Case {
+        std::vector<std::string> options;
+        std::string error;
+    };
+    const std::vector<Case> table{
+        {{"--trim-ends", "-1"}, "option --trim-ends must not be negative, got: -1"},
+        {{"--kmer-size", "287"}, "option --kmer-size must be at most 32, got: 287"},
+        {{"--kmer-size", "0"}, "option --kmer-size must be from 1 to 32, got: 0"},
+        {{"--kmer-size", "-1"}, "option --kmer-size must be from 1 to 32, got: -1"},
+        {{"--filter", "4294967299"}, "option --filter must be at most 2147483647, got: 4294967299"},
+        {{"--filter", "-3"}, "option --filter must not be negative, got: -3"},
+        {{"--fixed-cluster-count", "-2"},
+         "option --fixed-cluster-count must not be negative, got: -2"},
+        {{"--min-path-coverage", "-1"}, "option --min-path-coverage must not be negative, got: -1"},
+        {{"--max-consensus-reads", "-5"},
+         "option --max-consensus-reads must not be negative, got: -5"},
+        {{"--em-iterations", "3G"},
+         "option --em-iterations must be at most 2147483647, got: 3000000000"},
+        {{"--min-cluster-read-count", "-1"},
+         "option --min-cluster-read-count must not be negative, got: -1"},
+        {{"--max-amplicon-size", "-100"},
+         "option --max-amplicon-size must not be negative, got: -100"},
+        {{"--min-read-qv", "1e300"}, "option --min-read-qv must be a finite number, got: 1e+300"},
+    };
+    for (const auto& [options, error] : table) {
+        try {
+            Settings(options);
+            ADD_FAILURE() << "accepted: " << options[0] << ' ' << options[1];
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), error);
+        }
     }
 }
