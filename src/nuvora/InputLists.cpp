@@ -53,16 +53,23 @@ std::vector<std::string> ReadFileList(const std::string& path)
     if (!file) throw std::runtime_error("Cannot open file: " + Quoted(path));
     std::stringstream content;
     content << file.rdbuf();
-    return ReadFofnLines(content);
+    return ReadFofnLines(content, path);
 }
 
-std::vector<std::string> ReadFofnLines(std::istream& in)
+std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName)
 {
     auto entries = BAM::ReadFofnLines(in);
-    for (const auto& line : entries) {
-        if (line.empty()) throw std::runtime_error("Empty line.");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto& line = entries[i];
+        // Lists written on Windows end their lines in CR LF.
+        if (line.ends_with('\r')) line.pop_back();
+        const auto where = [&] {
+            return (listName.empty() ? "" : listName + ", ") + "line " + std::to_string(i + 1) +
+                   ": ";
+        };
+        if (line.empty()) throw std::runtime_error(where() + "Empty line.");
         if (line.find(' ') != std::string::npos) {
-            throw std::runtime_error("Unexpected whitespace: " + Quoted(line));
+            throw std::runtime_error(where() + "Unexpected whitespace: " + Quoted(line));
         }
     }
     return entries;

@@ -18,9 +18,11 @@ std::vector<std::string> ExpandInputFiles(const std::string& path);
 /// The entries of a list file, in file order; an empty file gives none.
 std::vector<std::string> ReadFileList(const std::string& path);
 
-/// The entries of a list, one per line. An entry may be neither empty nor
-/// contain a blank; tabs and carriage returns stay part of it.
-std::vector<std::string> ReadFofnLines(std::istream& in);
+/// The entries of a list, one per line; a line may end in CR LF. An entry may
+/// be neither empty nor contain a blank; tabs stay part of it. An error
+/// names the line ("reads.fofn, line 3: Empty line."; without a list name
+/// just "line 3: ...").
+std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName = {});
 
 /// Fails on the first path that cannot be opened for reading.
 void CheckFilesReadable(const std::vector<std::string>& paths);

@@ -49,16 +49,19 @@ TEST(InputListsTest, FofnLineRules)
     const std::vector<Case> table{
         {a + "\n" + b + "\n", ""},
         {a + "\n" + b, ""},
-        {a + "\n\n" + b + "\n", "Empty line."},
-        {a + "\n" + b + "\n\n", "Empty line."},
-        {"a b.fastq\n", "Unexpected whitespace: \"a b.fastq\""},
-        {a + "\r\n", "Unable to open: " + a + "\r"},
+        {a + "\r\n" + b + "\r\n", ""},
+        {a + "\n" + b + "\n\n", "line 3: Empty line."},
+        {a + "\n\r\n" + b + "\n", "line 2: Empty line."},
+        {a + "\n" + b + "\n" + "a b.fastq\n", "line 3: Unexpected whitespace: \"a b.fastq\""},
         {a + "\n" + missing + "\n", "Unable to open: " + missing},
     };
+    const auto fofn = dir.File("in.fofn");
     for (const auto& [content, error] : table) {
-        const auto fofn = dir.Write("in.fofn", content);
+        dir.Write("in.fofn", content);
         if (error.empty()) {
             EXPECT_EQ(ExpandInputFiles(fofn), (std::vector<std::string>{a, b}));
+        } else if (error.starts_with("line ")) {
+            EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), fofn + ", " + error) << content;
         } else {
             EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), error) << content;
         }
@@ -69,6 +72,8 @@ TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
 {
     std::istringstream in{"z\tq\nb\na"};
     EXPECT_EQ(ReadFofnLines(in), (std::vector<std::string>{"z\tq", "b", "a"}));
+    std::istringstream gap{"a\n\n"};
+    EXPECT_EQ(Error([&] { ReadFofnLines(gap); }), "line 2: Empty line.");
     const TempDirectory dir;
     EXPECT_TRUE(ExpandInputFiles(dir.Write("empty.fofn", "")).empty());
     const auto missing = dir.File("missing.fofn");
@@ -95,6 +100,8 @@ TEST(InputListsTest, OffTargetGroups)
     EXPECT_TRUE(ReadOffTargetGroups("").empty());
     const TempDirectory dir;
     EXPECT_EQ(ReadOffTargetGroups(dir.Write("groups.txt", "locusA\nlocusB\nlocusA\n")),
+              (std::unordered_set<std::string>{"locusA", "locusB"}));
+    EXPECT_EQ(ReadOffTargetGroups(dir.Write("crlf.txt", "locusA\r\nlocusB\r\n")),
               (std::unordered_set<std::string>{"locusA", "locusB"}));
     const auto missing = dir.File("nope.txt");
     EXPECT_EQ(Error([&] { ReadOffTargetGroups(missing); }),
