@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "logging/LogMessage.h"
-#include "nuvora/ReverseComplement.h"
+#include "nuvora/ReadPreparation.h"
 #include "nuvora/UpperCaseBases.h"
 #include "parallel/FireAndForget.h"
 #include "rellix/IndexedFastqReader.h"
@@ -18,23 +17,6 @@ namespace Selvo {
 namespace {
 
 constexpr int32_t MaxDistanceFromModeLength = 100;
-
-/// The most common rounded read length; among equally common ones the
-/// shortest, so that the choice never depends on the run. 0 without reads.
-int32_t ModeRoundedLength(const ReadsByName& reads)
-{
-    std::map<int32_t, int32_t> counts;
-    for (const auto& [name, read] : reads) ++counts[read.roundedLength];
-    int32_t mode = 0;
-    int32_t best = 0;
-    for (const auto& [length, count] : counts) {
-        if (count > best) {
-            best = count;
-            mode = length;
-        }
-    }
-    return mode;
-}
 
 /// Consensus warnings name the task that logs them, as the other per-read
 /// warnings of the cluster tool do.
@@ -120,25 +102,14 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
                                  << " skipped > 100 bp. from best length.";
             continue;
         }
-        if (read.meanQv < minReadQv) {
-            NUVORA_LOG_TASK_WARN << "read: " << name << " QV: " << read.meanQv << " skipped < Q"
-                                 << minReadQv << ".";
+        if (!HasMinQv(read.meanQv, minReadQv)) {
+            NUVORA_LOG_TASK_WARN << LowQvWarning(name, read.meanQv, minReadQv);
             continue;
         }
-        const auto length = static_cast<int32_t>(reader.SequenceLength(name));
-        auto [bases, qualities] = reader.Subsequence(name, 0, length);
-        UpperCaseBases(bases);
-        std::string quality = qualities.Fastq();
-        if (static_cast<int32_t>(bases.size()) > 2 * trimEnds) {
-            // A negative trim fails here with std::out_of_range.
-            const auto trim = static_cast<size_t>(trimEnds);
-            bases = bases.substr(trim, bases.size() - 2 * trim);
-            quality = quality.substr(trim, quality.size() - 2 * trim);
-        }
-        if (read.reverse) {
-            ReverseComplement(bases);
-            std::reverse(quality.begin(), quality.end());
-        }
+        PreparedRead record = FetchRead(reader, name);
+        UpperCaseBases(record.bases);
+        TrimAndOrient(record, trimEnds, read.reverse);
+        const std::string& bases = record.bases;
         if (static_cast<int32_t>(bases.size()) > maxAmpliconSize) continue;
 
         spoa::Alignment alignment;
@@ -146,7 +117,7 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
             reserve.Before(bases.size(), graph.nodes().size());
             alignment = engine->Align(bases, graph);
         }
-        graph.AddAlignment(alignment, bases, quality);
+        graph.AddAlignment(alignment, bases, record.quality);
         if (++n > maxConsensusReads) break;
     }
     if (n > 2) cluster->consensus = CoveredConsensus(graph, static_cast<uint32_t>(n / 2));

@@ -10,6 +10,7 @@
 #include "nuvora/LocusGraph.h"
 #include "nuvora/LocusNames.h"
 #include "nuvora/MixtureModel.h"
+#include "nuvora/ReadPreparation.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -42,21 +43,6 @@ int32_t AdjustedFilter(int32_t filter, double minVarFrequency, size_t depth)
     const auto reads = static_cast<double>(depth);
     if (static_cast<double>(filter) / reads >= minVarFrequency) return filter;
     return std::max(filter, static_cast<int32_t>(std::ceil(reads * minVarFrequency)));
-}
-
-std::map<int32_t, int32_t> LengthRanks(const ReadsByName& reads)
-{
-    std::map<int32_t, int32_t> counts;
-    for (const auto& [name, read] : reads) ++counts[read.roundedLength];
-    std::vector<std::pair<int32_t, int32_t>> order(counts.begin(), counts.end());
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first > b.first;
-    });
-    std::map<int32_t, int32_t> ranks;
-    for (size_t rank = 0; rank < order.size(); ++rank) {
-        ranks[order[rank].first] = static_cast<int32_t>(rank);
-    }
-    return ranks;
 }
 
 std::vector<Tessel::ReadVariants> MakeReadVariants(const std::vector<Tessel::Bubble>& kept,

@@ -33,10 +33,6 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings);
 /// depth than minVarFrequency.
 int32_t AdjustedFilter(int32_t filter, double minVarFrequency, size_t depth);
 
-/// Rank of every rounded read length of the locus, 0 for the most common;
-/// between equally common lengths the longer ranks first.
-std::map<int32_t, int32_t> LengthRanks(const ReadsByName& reads);
-
 /// One record per read of the graph, in read id order, with bit v set when
 /// the read is on the left branch of kept bubble v.
 std::vector<Tessel::ReadVariants> MakeReadVariants(const std::vector<Tessel::Bubble>& kept,

@@ -6,6 +6,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/InputLists.h"
+#include "nuvora/ReadPreparation.h"
 #include "nuvora/ReverseComplement.h"
 #include "nuvora/UpperCaseBases.h"
 #include "rellix/IndexedFastaReader.h"
@@ -13,37 +14,6 @@
 
 namespace Nuvora {
 namespace Selvo {
-
-namespace {
-
-/// Cuts trimEnds bases from both ends, unless that would leave nothing.
-void TrimEnds(std::string& bases, int32_t trimEnds)
-{
-    const auto length = static_cast<int64_t>(bases.size());
-    if (length > 2 * static_cast<int64_t>(trimEnds)) {
-        bases = bases.substr(static_cast<size_t>(trimEnds),
-                             static_cast<size_t>(length - 2 * static_cast<int64_t>(trimEnds)));
-    }
-}
-
-/// The whole record: bases and qualities.
-BAM::FastqRange FetchRecord(BAM::IndexedFastqReader& reader, const std::string& name)
-{
-    const uint64_t length = reader.SequenceLength(name);
-    const auto end = static_cast<int32_t>(
-        std::min<uint64_t>(length, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
-    return reader.Subsequence(name, 0, end);
-}
-
-/// The quality values summed in single precision, divided by their number.
-float MeanQv(const Data::QualityValues& qualities)
-{
-    float sum = 0.0f;
-    for (const auto qv : qualities) sum += static_cast<float>(static_cast<uint8_t>(qv));
-    return sum / static_cast<float>(qualities.size());
-}
-
-}  // namespace
 
 bool OrientAndAddRead(const OrientationContext& context, ReadInfo& read, uint32_t readId,
                       const std::string& bases)
@@ -109,19 +79,19 @@ Tessel::KnockGraph BuildKFG(const std::string& readFile, ReadsByName& reads, int
         return graph;
     }
 
-    // The quality pass and the graph pass fetch each record separately, so
-    // that only one read is held in memory at a time.
+    // One fetch per read: its mean quality is kept for every read, its bases
+    // only until the read is in the graph.
     BAM::IndexedFastqReader reader{readFile};
-    for (auto& [name, read] : reads) read.meanQv = MeanQv(FetchRecord(reader, name).second);
     for (auto& [name, read] : reads) {
+        PreparedRead record = FetchRead(reader, name);
+        read.meanQv = record.meanQv;
         if (read.roundedLength > maxAmpliconSize) {
             NUVORA_LOG_WARN << "read: " << name << " rounded length: " << read.roundedLength
                             << " skipped > " << maxAmpliconSize << " bp.";
-        } else if (read.meanQv >= minReadQv) {
-            add(read, FetchRecord(reader, name).first);
+        } else if (HasMinQv(read.meanQv, minReadQv)) {
+            add(read, std::move(record.bases));
         } else {
-            NUVORA_LOG_WARN << "read: " << name << " QV: " << read.meanQv << " skipped < Q"
-                            << minReadQv << ".";
+            NUVORA_LOG_WARN << LowQvWarning(name, read.meanQv, minReadQv);
         }
     }
     return graph;
