@@ -35,9 +35,10 @@ protected:
     }
 
     Nuvora::Selvo::testing::TovraRun Cluster(std::vector<std::string> options,
-                                             const std::string& prefix)
+                                             const std::string& prefix,
+                                             const std::string& threads = "4")
     {
-        std::vector<std::string> args{"cluster", "-j", "4"};
+        std::vector<std::string> args{"cluster", "-j", threads};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back((kData / "guides.fasta").string());
         args.push_back(dir_.File("reads.fofn"));
@@ -111,12 +112,40 @@ TEST_F(ClusterExampleTest, SkipConsensusAndOffTargetGroupsFailClusters)
     }
 }
 
+TEST_F(ClusterExampleTest, SameOutputsOnEveryRunAndAtAnyThreadCount)
+{
+    const std::vector<std::string> suffixes{"_read_info.txt", "_passed_cluster_sequences.fasta",
+                                            "_failed_cluster_sequences.fasta"};
+    const auto outputs = [&](const std::string& prefix) {
+        std::vector<std::string> texts;
+        for (const auto& suffix : suffixes) {
+            texts.push_back(Nuvora::BAM::testing::ReadFile(dir_.File(prefix + suffix)));
+        }
+        return texts;
+    };
+    ASSERT_EQ(Cluster({}, dir_.File("j1"), "1").status, 0);
+    const auto expected = outputs("j1");
+    EXPECT_FALSE(expected[1].empty());
+    // Each run is a process of its own, with its own start values.
+    for (const std::string threads : {"3", "8"}) {
+        const std::string prefix = "j" + threads;
+        const auto run = Cluster({}, dir_.File(prefix), threads);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto texts = outputs(prefix);
+        for (size_t i = 0; i < suffixes.size(); ++i) {
+            EXPECT_TRUE(texts[i] == expected[i]) << suffixes[i] << " differs at -j " << threads;
+        }
+    }
+}
+
 TEST_F(ClusterExampleTest, PrefixInMissingDirectoryLeavesNoOutput)
 {
     const auto run = Cluster({"--log-file", dir_.File("run.log")}, dir_.File("missing/run"));
     EXPECT_EQ(run.status, 1);
     const std::string log = Nuvora::BAM::testing::ReadFile(dir_.File("run.log"));
     EXPECT_NE(log.find(" -|- ERROR -|- KivRunner -|- "), std::string::npos) << log;
-    EXPECT_NE(log.find("missing/run_read_info.txt"), std::string::npos) << log;
+    EXPECT_NE(log.find("output directory does not exist: " + dir_.File("missing")),
+              std::string::npos)
+        << log;
     EXPECT_FALSE(fs::exists(dir_.File("missing")));
 }

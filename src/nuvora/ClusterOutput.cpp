@@ -1,9 +1,5 @@
 #include "nuvora/ClusterOutput.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -14,72 +10,18 @@
 
 namespace Nuvora {
 namespace Selvo {
-namespace {
-
-const char* kTemporarySuffix = ".tmp";
-
-/// One output file under its temporary name; removed again unless committed.
-class PendingFile {
-public:
-    explicit PendingFile(std::string target)
-        : target_{std::move(target)}, temporary_{target_ + kTemporarySuffix}
-    {
-        errno = 0;
-        out_.open(temporary_, std::ios::out | std::ios::trunc);
-        if (!out_) Fail("could not open output file: ");
-    }
-
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    ~PendingFile()
-    {
-        if (!committed_) {
-            out_.close();
-            std::remove(temporary_.c_str());
-        }
-    }
-
-    std::ofstream& Stream() { return out_; }
-
-    void Close()
-    {
-        errno = 0;
-        out_.close();
-        if (!out_) Fail("could not write output file: ");
-    }
-
-    void Commit()
-    {
-        errno = 0;
-        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-            Fail("could not move output file into place: ");
-        }
-        committed_ = true;
-    }
-
-private:
-    [[noreturn]] void Fail(const std::string& what) const
-    {
-        const int error = errno;
-        std::string message = what + target_;
-        if (error != 0) message += " (" + std::string{std::strerror(error)} + ")";
-        throw OutputFileError{message};
-    }
-
-    std::string target_;
-    std::string temporary_;
-    std::ofstream out_;
-    bool committed_ = false;
-};
-
-}  // namespace
 
 ClusterOutputFiles::ClusterOutputFiles(const std::string& prefix)
     : readInfo{prefix + "_read_info.txt"},
       passed{prefix + "_passed_cluster_sequences.fasta"},
       failed{prefix + "_failed_cluster_sequences.fasta"}
 {
+}
+
+void CheckClusterOutputs(const std::string& prefix)
+{
+    const ClusterOutputFiles names{prefix};
+    OutputFileSet::CheckWritable({names.readInfo, names.passed, names.failed});
 }
 
 double LabelDiversity(const ClusterInfo& cluster)
@@ -129,12 +71,14 @@ std::string ClusterRecord(const ClusterInfo& cluster, double diversity, double a
 }
 
 void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
-                         const ClusterFilterSettings& filterSettings)
+                         const ClusterFilterSettings& filterSettings,
+                         OutputFileSet::RenameFunction rename)
 {
     const ClusterOutputFiles names{prefix};
-    PendingFile readInfo{names.readInfo};
-    PendingFile passed{names.passed};
-    PendingFile failed{names.failed};
+    OutputFileSet outputs{{names.readInfo, names.passed, names.failed}, std::move(rename)};
+    std::ofstream& readInfo = outputs.Stream(0);
+    std::ofstream& passed = outputs.Stream(1);
+    std::ofstream& failed = outputs.Stream(2);
     ClusterFilter filter{filterSettings};
 
     for (const auto& [locus, clusters] : loci) {
@@ -142,21 +86,15 @@ void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
             const double diversity = LabelDiversity(cluster);
             const double averageQv = AverageClusterQv(cluster);
             for (const auto& [name, read] : cluster.reads) {
-                readInfo.Stream() << ReadInfoLine(read, clusters.size(), cluster.chimeraScore);
+                readInfo << ReadInfoLine(read, clusters.size(), cluster.chimeraScore);
             }
             const std::string filterText = filter.Apply(cluster, diversity);
             const bool pass = filterText == "filters: none";
-            (pass ? passed : failed).Stream()
-                << ClusterRecord(cluster, diversity, averageQv, filterText);
+            (pass ? passed : failed) << ClusterRecord(cluster, diversity, averageQv, filterText);
         }
     }
 
-    readInfo.Close();
-    passed.Close();
-    failed.Close();
-    readInfo.Commit();
-    passed.Commit();
-    failed.Commit();
+    outputs.Commit();
 }
 
 }  // namespace Selvo

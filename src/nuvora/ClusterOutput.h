@@ -1,19 +1,13 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "nuvora/ClusterFilter.h"
 #include "nuvora/ClusterModel.h"
+#include "nuvora/OutputFileSet.h"
 
 namespace Nuvora {
 namespace Selvo {
-
-/// An output file that could not be opened, written or moved into place.
-class OutputFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// The three output files of a cluster run, named after the prefix.
 struct ClusterOutputFiles {
@@ -24,16 +18,23 @@ struct ClusterOutputFiles {
     std::string failed;
 };
 
+/// Checks, before any work, that the three output files can be written:
+/// the prefix's directory exists and takes new files, and no output name is
+/// a directory. Throws OutputFileError naming the path; writes nothing.
+void CheckClusterOutputs(const std::string& prefix);
+
 /// Writes the read-information table and the passed and failed cluster
 /// FASTA files: every cluster of every locus in map order, its reads in name
 /// order, its record in the passed file when no filter fails.
 ///
 /// The files are written under temporary names and moved into place only
-/// once all three are complete, so a failed run leaves no output file behind
-/// (and no older output overwritten). Throws OutputFileError naming the file
-/// that could not be written, or std::runtime_error for a cluster error.
+/// once all three are complete (OutputFileSet), so a failed run leaves no new
+/// output file behind and older outputs as they were. Throws OutputFileError
+/// naming the file that could not be written, or std::runtime_error for a
+/// cluster error. The rename is replaced only by tests.
 void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
-                         const ClusterFilterSettings& filterSettings);
+                         const ClusterFilterSettings& filterSettings,
+                         OutputFileSet::RenameFunction rename = nullptr);
 
 /// The diversity of a cluster's labels; -1 for a length cluster ("bp-...").
 double LabelDiversity(const ClusterInfo& cluster);

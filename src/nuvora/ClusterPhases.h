@@ -15,8 +15,9 @@ namespace Selvo {
 /// "skip-consensus") and the three output files.
 ///
 /// Returns 0, or 1 after an ERROR line when an output file could not be
-/// written (no output file is left behind then). Errors of the other phases
-/// leave as exceptions.
+/// written (no new output file is left behind then, and the outputs of an
+/// earlier run stay as they were). Errors of the other phases leave as
+/// exceptions.
 int RunClusterPhases(const KivSettings& settings,
                      const std::unordered_set<std::string>& offTargetGroups, LocusReadMap& loci);
 

@@ -2,6 +2,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/ClusterModel.h"
+#include "nuvora/ClusterOutput.h"
 #include "nuvora/ClusterPhases.h"
 #include "nuvora/GuideInfo.h"
 #include "nuvora/InputLists.h"
@@ -12,7 +13,7 @@ namespace Nuvora {
 namespace Selvo {
 namespace {
 
-/// Only the low byte of the setting reaches the k-mer library.
+/// The settings hold 1 to 32, so the k-mer library's byte holds all of it.
 uint8_t KmerSizeByte(const KivSettings& settings)
 {
     return static_cast<uint8_t>(settings.kmerSize);
@@ -27,6 +28,13 @@ int KivRunner(const CLI_v2::Results& results)
     if (settings.prefix.empty()) {
         NUVORA_LOG_ERROR << settings.prefix;
         NUVORA_LOG_ERROR << "Prefix positional argument required.";
+        return 1;
+    }
+    // A place the outputs cannot go is found now, not after hours of work.
+    try {
+        CheckClusterOutputs(settings.prefix);
+    } catch (const OutputFileError& e) {
+        NUVORA_LOG_ERROR << e.what();
         return 1;
     }
 

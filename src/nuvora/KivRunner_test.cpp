@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -129,4 +130,66 @@ TEST(KivRunnerTest, InputErrorsEndTheRunWithAFatalLine)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("Read file path contains a blank: \"" + blank + "\""), std::string::npos)
         << run.err;
+}
+
+TEST(KivRunnerTest, CommandLineMistakesGiveOneLine)
+{
+    const TwoLoci fixture;
+    const auto badList = fixture.dir.Write(
+        "reads.fofn", fixture.reads + "\n" + fixture.reads + "\n\n" + fixture.reads + "\n");
+    const auto out = fixture.dir.File("out");
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> table{
+        {{fixture.guides}, "tovra cluster ERROR: missing <read input>, <prefix>"},
+        {{fixture.guides, fixture.reads}, "tovra cluster ERROR: missing <prefix>"},
+        {{fixture.guides, fixture.reads, out, "extra"},
+         "[kuprel] command line parser ERROR: unexpected positional argument 'extra'"},
+        {{"--kmer-size", "287", fixture.guides, fixture.reads, out},
+         "tovra cluster ERROR: option --kmer-size must be at most 32, got: 287"},
+        {{"--kmer-size", "0", fixture.guides, fixture.reads, out},
+         "tovra cluster ERROR: option --kmer-size must be from 1 to 32, got: 0"},
+        {{fixture.guides, badList, out},
+         "tovra cluster ERROR: " + badList + ", line 3: Empty line."},
+    };
+    for (const auto& [args, line] : table) {
+        const auto run = RunCluster(fixture.dir, args);
+        EXPECT_EQ(run.status, 1) << line;
+        EXPECT_TRUE(run.err.ends_with(line + "\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out + "_read_info.txt"));
+    }
+}
+
+TEST(KivRunnerTest, OutputLocationIsCheckedBeforeAnyReadIsAssigned)
+{
+    const TwoLoci fixture;
+    std::filesystem::create_directory(fixture.dir.File("taken_passed_cluster_sequences.fasta"));
+    struct Case {
+        std::string prefix;
+        std::string error;
+    };
+    const std::vector<Case> table{
+        {fixture.dir.File("missing/out"),
+         "output directory does not exist: " + fixture.dir.File("missing")},
+        {"/proc/out", "cannot create files in output directory: /proc"},
+        {fixture.dir.File("taken"), "output file name is a directory: " +
+                                        fixture.dir.File("taken_passed_cluster_sequences.fasta")},
+    };
+    const auto before = std::distance(std::filesystem::directory_iterator{fixture.dir.Path()},
+                                      std::filesystem::directory_iterator{});
+    for (const auto& [prefix, error] : table) {
+        const auto run =
+            RunCluster(fixture.dir, {"--log-level", "INFO", fixture.guides, fixture.reads, prefix});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ExpectInOrder(run.err, {"Welcome to tovra.\n", "ERROR -|- KivRunner -|- ", error});
+        EXPECT_EQ(run.err.find("GraphProcessing"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
+    }
+    // The run's own captured output files are all that was added.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{fixture.dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              before + 2);
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Nuvora {
+namespace Selvo {
+
+/// An output file that could not be opened, written or moved into place.
+class OutputFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Output files that appear together or not at all.
+///
+/// Each file is written under a temporary name (its name and ".tmp"); only
+/// when every one is complete are they moved into place, one after another.
+/// Should a move fail, the files this set already moved are taken back and
+/// the files they replaced restored, so the final names never show a mix of
+/// new and old outputs. Temporary files that were not moved are removed when
+/// the set is destroyed.
+class OutputFileSet {
+public:
+    /// Moves a file (std::rename's contract: 0 on success, errno set on
+    /// failure). Tests replace it to make a move fail.
+    using RenameFunction = std::function<int(const char* from, const char* to)>;
+
+    /// Checks, before any work, that each target can be written: its
+    /// directory exists and takes new files, and neither the target nor its
+    /// temporary name is a directory. Throws OutputFileError naming the path.
+    /// Leaves nothing behind.
+    static void CheckWritable(const std::vector<std::string>& targets);
+
+    /// Opens every temporary file. Throws OutputFileError naming the target
+    /// that could not be opened (the ones already opened are removed).
+    explicit OutputFileSet(std::vector<std::string> targets, RenameFunction rename = nullptr);
+    ~OutputFileSet();
+
+    OutputFileSet(const OutputFileSet&) = delete;
+    OutputFileSet& operator=(const OutputFileSet&) = delete;
+
+    std::ofstream& Stream(size_t file);
+
+    /// Closes every file, then moves all of them into place. Throws
+    /// OutputFileError naming the file that could not be written or moved;
+    /// the final names then hold what they held before.
+    void Commit();
+
+private:
+    struct File;
+
+    void MoveIntoPlace(size_t file);
+    void Restore(size_t moved);
+    [[noreturn]] static void Fail(const std::string& what, const std::string& path, int error);
+
+    RenameFunction rename_;
+    std::vector<std::unique_ptr<File>> files_;
+};
+
+}  // namespace Selvo
+}  // namespace Nuvora
