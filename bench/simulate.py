@@ -31,7 +31,8 @@ import sys
 # gets one abundant chimera, the prefix of the read file names, whether to
 # write the per-read truth (reads.tsv) and whether read qualities centre on the
 # read's mean quality. medium makes about 100,000 reads, large about 1,000,000;
-# small is quick enough for the comparison tool as well. tovra names a sample
+# small is quick enough for the comparison tool as well; repeat (about 2,300
+# short reads) is for checking that runs give the same outputs at any -j. tovra names a sample
 # after the text between the first two dots of a file name that has two or
 # more, so the prefix ("medium.sample1.fastq.gz") keeps the samples of
 # bgzipped files apart; the demo keeps its short names (its "sample1.fastq.gz"
@@ -43,6 +44,10 @@ PRESETS = {
     ),
     "small": dict(
         samples=2, loci=3, reads=80, length=(1000, 1500), bgzip=1, offtarget=10, chimeras=3, prefix="small.",
+        read_table=True, abundant=0.3, centred=True,
+    ),
+    "repeat": dict(
+        samples=3, loci=3, reads=250, length=(1000, 1500), bgzip=1, offtarget=10, chimeras=3, prefix="repeat.",
         read_table=True, abundant=0.3, centred=True,
     ),
     "medium": dict(

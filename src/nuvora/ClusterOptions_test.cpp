@@ -23,7 +23,7 @@ std::string Text(const OptionData& data)
 
 }  // namespace
 
-TEST(ClusterOptionsTest, DefinitionsReadAsSpecified)
+TEST(ClusterOptionsTest, NamesTypesDefaultsAndVisibility)
 {
     using T = OptionValueType;
     struct Case {
