@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvora/ReadPreparation.h"
 #include "nuvora/testing/CapturedLog.h"
 #include "nuvora/testing/ClusterSettings.h"
 #include "nuvora/testing/LocusFixtures.h"

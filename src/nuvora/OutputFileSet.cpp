@@ -79,12 +79,21 @@ OutputFileSet::OutputFileSet(std::vector<std::string> targets, RenameFunction re
         file->previous = file->target + PreviousSuffix;
         errno = 0;
         file->out.open(file->temporary, std::ios::out | std::ios::trunc);
-        if (!file->out) Fail("could not open output file: ", file->target, errno);
+        if (!file->out) {
+            const int error = errno;
+            RemoveTemporaries();  // no destructor runs for a half-made set
+            Fail("could not open output file: ", file->target, error);
+        }
         files_.push_back(std::move(file));
     }
 }
 
 OutputFileSet::~OutputFileSet()
+{
+    RemoveTemporaries();
+}
+
+void OutputFileSet::RemoveTemporaries()
 {
     for (const auto& file : files_) {
         if (file->moved) continue;

@@ -55,6 +55,7 @@ public:
 private:
     struct File;
 
+    void RemoveTemporaries();
     void MoveIntoPlace(size_t file);
     void Restore(size_t moved);
     [[noreturn]] static void Fail(const std::string& what, const std::string& path, int error);

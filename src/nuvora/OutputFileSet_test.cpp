@@ -89,6 +89,14 @@ TEST(OutputFileSetTest, FailedMoveOfTheSecondLeavesNoNewOutput)
     }
 }
 
+TEST(OutputFileSetTest, FileThatCannotBeOpenedLeavesNothing)
+{
+    const TempDirectory dir;
+    fs::create_directory(dir.File("b.tmp"));
+    EXPECT_THROW((OutputFileSet{{dir.File("a"), dir.File("b"), dir.File("c")}}), OutputFileError);
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"b.tmp"}));
+}
+
 TEST(OutputFileSetTest, LocationIsCheckedBeforeAnyWork)
 {
     const TempDirectory dir;
