@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -217,4 +218,25 @@ TEST(ClusterOutputTest, FailureLeavesNoOutputBehind)
     loci[{"s1.fastq", "g1"}] = {MakeCluster("s1", "g1", "ACGT", 6), bad};
     EXPECT_THROW(WriteClusterOutputs(loci, prefix, {}), std::runtime_error);
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+TEST(ClusterOutputTest, FailedMoveOfTheSecondOutputKeepsTheEarlierRunsOutputs)
+{
+    TempDir dir;
+    const std::string prefix = (dir.Path() / "run").string();
+    const ClusterOutputFiles files{prefix};
+    for (const auto& path : {files.readInfo, files.passed, files.failed}) {
+        std::ofstream{path} << "earlier run";
+    }
+    LocusClusterMap loci;
+    loci[{"s1.fastq", "g1"}] = {MakeCluster("s1", "g1", "ACGGATTCA", 6)};
+    const auto failOnPassed = [&files](const char* from, const char* to) {
+        if (to == files.passed && std::string{from}.ends_with(".tmp")) return -1;
+        return std::rename(from, to);
+    };
+    EXPECT_THROW(WriteClusterOutputs(loci, prefix, {}, failOnPassed), OutputFileError);
+    for (const auto& path : {files.readInfo, files.passed, files.failed}) {
+        EXPECT_EQ(Slurp(path), "earlier run") << path;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator{dir.Path()}, fs::directory_iterator{}), 3);
 }
