@@ -1,16 +1,18 @@
 #pragma once
 
-#include "rellix/dataset/DataSetElement.h"
+#include "rellix/dataset/DataSetList.h"
+#include "rellix/dataset/ExtensionElement.h"
 
 namespace Nuvora {
 namespace BAM {
 
-/// "Extensions": the extension elements of an entity.
-class Extensions : public internal::DataSetElement {
+/// "Extensions": the extension elements of an entity. Read-only as a list:
+/// its entries come from documents.
+class Extensions : public internal::DataSetList<ExtensionElement> {
 public:
-    Extensions() : DataSetElement{"Extensions", SchemaNamespace::BASE_DATA_MODEL} {}
+    Extensions() : DataSetList{"Extensions", SchemaNamespace::BASE_DATA_MODEL} {}
     explicit Extensions(internal::FromInputXml tag)
-        : DataSetElement{"", tag, SchemaNamespace::BASE_DATA_MODEL}
+        : DataSetList{"", tag, SchemaNamespace::BASE_DATA_MODEL}
     {
     }
 };

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "rellix/dataset/DataSetElement.h"
+#include "rellix/dataset/DataSetList.h"
+#include "rellix/dataset/FileIndex.h"
 
 namespace Nuvora {
 namespace BAM {
 
 /// "FileIndices": the index files of an external resource.
-class FileIndices : public internal::DataSetElement {
+class FileIndices : public internal::EditableDataSetList<FileIndex> {
 public:
-    FileIndices() : DataSetElement{"FileIndices", SchemaNamespace::BASE_DATA_MODEL} {}
+    FileIndices() : EditableDataSetList{"FileIndices", SchemaNamespace::BASE_DATA_MODEL} {}
     explicit FileIndices(internal::FromInputXml tag)
-        : DataSetElement{"", tag, SchemaNamespace::BASE_DATA_MODEL}
+        : EditableDataSetList{"", tag, SchemaNamespace::BASE_DATA_MODEL}
     {
     }
 };

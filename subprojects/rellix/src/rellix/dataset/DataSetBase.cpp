@@ -1,0 +1,206 @@
+#include "rellix/dataset/DataSetBase.h"
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "rellix/FileUtilities.h"
+#include "rellix/dataset/DeepCopy.h"
+#include "rellix/dataset/SubDataSets.h"
+#include "rellix/dataset/TypedDataSets.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+template <typename T>
+std::shared_ptr<DataSetBase> Make()
+{
+    return std::make_shared<T>();
+}
+
+template <typename T>
+std::shared_ptr<DataSetBase> MakeFromInputXml()
+{
+    return std::make_shared<T>(internal::FromInputXml{});
+}
+
+struct DataSetType {
+    const char* name;
+    std::shared_ptr<DataSetBase> (*make)();
+    std::shared_ptr<DataSetBase> (*makeFromInputXml)();
+};
+
+template <typename T>
+constexpr DataSetType TypeOf(const char* name)
+{
+    return {name, &Make<T>, &MakeFromInputXml<T>};
+}
+
+const DataSetType& FindType(const std::string& name)
+{
+    static const DataSetType types[]{
+        TypeOf<DataSetBase>("DataSet"),
+        TypeOf<SubreadSet>("SubreadSet"),
+        TypeOf<AlignmentSet>("AlignmentSet"),
+        TypeOf<BarcodeSet>("BarcodeSet"),
+        TypeOf<ConsensusAlignmentSet>("ConsensusAlignmentSet"),
+        TypeOf<ConsensusReadSet>("ConsensusReadSet"),
+        TypeOf<ContigSet>("ContigSet"),
+        TypeOf<HdfSubreadSet>("HdfSubreadSet"),
+        TypeOf<ReferenceSet>("ReferenceSet"),
+        TypeOf<TranscriptSet>("TranscriptSet"),
+        TypeOf<TranscriptAlignmentSet>("TranscriptAlignmentSet"),
+    };
+    for (const DataSetType& type : types)
+        if (name == type.name) return type;
+    throw std::runtime_error{"[rellix] dataset ERROR: unsupported type: " + name};
+}
+
+// Reads the child as T when present, so that a child of another class fails
+// here (std::bad_cast) rather than half way through a merge.
+template <typename T>
+void CheckChildClass(const internal::DataSetElement& element, const std::string& label)
+{
+    if (element.IndexOfChild(label) >= 0) {
+        const T& child = element.ChildByLabel<T>(label);
+        for (auto it = child.begin(); it != child.end(); ++it) static_cast<void>(*it);
+    }
+}
+
+}  // namespace
+
+DataSetBase::DataSetBase()
+    : DataSetBase{"Nuvora.DataSet.DataSet", "DataSet", SchemaNamespace::DATASETS}
+{
+}
+
+DataSetBase::DataSetBase(internal::FromInputXml tag)
+    : DataSetBase{"", "DataSet", tag, SchemaNamespace::DATASETS}
+{
+}
+
+DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
+                         const SchemaNamespace ns)
+    : StrictEntityType{metaType, label, ns}, path_{FileUtilities::CurrentWorkingDirectory()}
+{
+}
+
+DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
+                         internal::FromInputXml tag, const SchemaNamespace ns)
+    : StrictEntityType{metaType, label, tag, ns}, path_{FileUtilities::CurrentWorkingDirectory()}
+{
+}
+
+std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName)
+{
+    return FindType(typeName).make();
+}
+
+std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName,
+                                                 internal::FromInputXml)
+{
+    return FindType(typeName).makeFromInputXml();
+}
+
+const ExternalResources& DataSetBase::ExternalResources() const
+{
+    return ChildByLabel<BAM::ExternalResources>("ExternalResources");
+}
+
+ExternalResources& DataSetBase::ExternalResources()
+{
+    if (IndexOfChild("ExternalResources") < 0) AddChild(BAM::ExternalResources{});
+    return ChildByLabel<BAM::ExternalResources>("ExternalResources");
+}
+
+DataSetBase& DataSetBase::ExternalResources(const BAM::ExternalResources& resources)
+{
+    ExternalResources() = resources;
+    return *this;
+}
+
+const Filters& DataSetBase::Filters() const
+{
+    return ChildOrEmpty<BAM::Filters>("Filters");
+}
+
+Filters& DataSetBase::Filters()
+{
+    return ChildByLabel<BAM::Filters>("Filters");
+}
+
+DataSetBase& DataSetBase::Filters(const BAM::Filters& filters)
+{
+    SetChild("Filters", filters);
+    return *this;
+}
+
+const DataSetMetadata& DataSetBase::Metadata() const
+{
+    return ChildOrEmpty<DataSetMetadata>("DataSetMetadata");
+}
+
+DataSetMetadata& DataSetBase::Metadata()
+{
+    return ChildByLabel<DataSetMetadata>("DataSetMetadata");
+}
+
+DataSetBase& DataSetBase::Metadata(const DataSetMetadata& metadata)
+{
+    SetChild("DataSetMetadata", metadata);
+    return *this;
+}
+
+const SubDataSets& DataSetBase::SubDataSets() const
+{
+    return ChildOrEmpty<BAM::SubDataSets>("DataSets");
+}
+
+SubDataSets& DataSetBase::SubDataSets()
+{
+    return ChildByLabel<BAM::SubDataSets>("DataSets");
+}
+
+DataSetBase& DataSetBase::SubDataSets(const BAM::SubDataSets& subDataSets)
+{
+    SetChild("DataSets", subDataSets);
+    return *this;
+}
+
+void DataSetBase::CheckMerge(const DataSetBase& other) const
+{
+    if (&other == this)
+        throw std::runtime_error{"[rellix] dataset ERROR: cannot merge a dataset into itself"};
+    if (other.LocalName() != LocalName() && other.LocalName() != "DataSet")
+        throw std::runtime_error{"[rellix] dataset ERROR: cannot merge different dataset types"};
+    if (other.IndexOfChild("ExternalResources") < 0)
+        throw std::out_of_range{
+            "[rellix] dataset ERROR: cannot merge a dataset without external resources"};
+    for (const DataSetBase* root : {this, &other}) {
+        CheckChildClass<BAM::ExternalResources>(*root, "ExternalResources");
+        CheckChildClass<BAM::Filters>(*root, "Filters");
+        CheckChildClass<BAM::SubDataSets>(*root, "DataSets");
+        if (root->IndexOfChild("DataSetMetadata") >= 0)
+            root->ChildByLabel<DataSetMetadata>("DataSetMetadata");
+    }
+    Metadata().CheckMerge(other.Metadata());
+}
+
+DataSetBase& DataSetBase::operator+=(const DataSetBase& other)
+{
+    CheckMerge(other);
+    // Copy the other first: it may be a dataset that this one holds.
+    auto copy = std::make_shared<DataSetBase>(other);
+    internal::DeepenChildren(*copy);
+
+    Metadata() += other.Metadata();
+    ExternalResources() += other.ExternalResources();
+    Filters() += other.Filters();
+    SubDataSets().Children().push_back(std::move(copy));
+    return *this;
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rellix/dataset/DataSetMetadata.h"
+#include "rellix/dataset/ExternalResources.h"
+#include "rellix/dataset/Filters.h"
+#include "rellix/dataset/NamespaceTable.h"
+#include "rellix/dataset/StrictEntityType.h"
+
+namespace Nuvora {
+namespace BAM {
+
+class SubDataSets;
+
+/// The root element of a dataset document ("DataSet", the generic dataset,
+/// or one of the typed datasets derived from it), with the document's
+/// namespace table, the directory that relative resource ids are relative to
+/// (the working directory when made) and whether it was loaded from an XML
+/// file.
+///
+/// Its typed children are the resources, filters, metadata and sub-datasets.
+/// A copy shares the children of its source, as every element does.
+class DataSetBase : public internal::StrictEntityType {
+public:
+    DataSetBase();
+    explicit DataSetBase(internal::FromInputXml tag);
+    DataSetBase(const std::string& metaType, const std::string& label, SchemaNamespace ns);
+    /// The type name is not stored: the document supplies the attributes.
+    DataSetBase(const std::string& metaType, const std::string& label, internal::FromInputXml tag,
+                SchemaNamespace ns);
+
+    /// A new root of the type named exactly ("DataSet", "SubreadSet", ...);
+    /// std::runtime_error "unsupported type" for any other name.
+    static std::shared_ptr<DataSetBase> Create(const std::string& typeName);
+    static std::shared_ptr<DataSetBase> Create(const std::string& typeName,
+                                               internal::FromInputXml tag);
+
+    const NamespaceTable& Namespaces() const { return namespaces_; }
+    NamespaceTable& Namespaces() { return namespaces_; }
+
+    const std::string& Path() const { return path_; }
+    void SetPath(const std::string& path) { path_ = path; }
+
+    bool ReadFromXmlFile() const { return readFromXmlFile_; }
+    void SetReadFromXmlFile(bool readFromXmlFile) { readFromXmlFile_ = readFromXmlFile; }
+
+    /// The read form throws std::out_of_range when the root lists no
+    /// resources.
+    const BAM::ExternalResources& ExternalResources() const;
+    BAM::ExternalResources& ExternalResources();
+    DataSetBase& ExternalResources(const BAM::ExternalResources& resources);
+
+    const BAM::Filters& Filters() const;
+    BAM::Filters& Filters();
+    DataSetBase& Filters(const BAM::Filters& filters);
+
+    /// The mutable form appends metadata with empty "TotalLength" and
+    /// "NumRecords" when absent.
+    const DataSetMetadata& Metadata() const;
+    DataSetMetadata& Metadata();
+    DataSetBase& Metadata(const DataSetMetadata& metadata);
+
+    const BAM::SubDataSets& SubDataSets() const;
+    BAM::SubDataSets& SubDataSets();
+    DataSetBase& SubDataSets(const BAM::SubDataSets& subDataSets);
+
+    /// Merges the other dataset into this one: its counts are added, its new
+    /// resources and all its filters appended, and a deep copy of it is
+    /// appended as a sub-dataset. The other must be of this root's type or
+    /// the generic "DataSet", must list resources, must not be this root, and
+    /// its counts must add up; all of it is checked before anything changes
+    /// (std::runtime_error, std::out_of_range or std::bad_cast otherwise).
+    DataSetBase& operator+=(const DataSetBase& other);
+
+private:
+    void CheckMerge(const DataSetBase& other) const;
+
+    NamespaceTable namespaces_;
+    std::string path_;
+    bool readFromXmlFile_ = false;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

@@ -1,0 +1,40 @@
+#include "rellix/dataset/ExternalResources.h"
+
+#include <set>
+#include <vector>
+
+#include "rellix/dataset/DeepCopy.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+std::set<std::string> ResourceIds(const ExternalResources& resources)
+{
+    std::set<std::string> ids;
+    for (const ExternalResource& resource : resources) ids.insert(resource.ResourceId());
+    return ids;
+}
+
+}  // namespace
+
+void ExternalResources::Add(const ExternalResource& resource)
+{
+    if (ResourceIds(*this).count(resource.ResourceId()) == 0) AddChild(resource);
+}
+
+ExternalResources& ExternalResources::operator+=(const ExternalResources& other)
+{
+    std::set<std::string> ids = ResourceIds(*this);
+    std::vector<const ExternalResource*> added;
+    for (const ExternalResource& resource : other)
+        if (ids.insert(resource.ResourceId()).second) added.push_back(&resource);
+    // Appending copies only now keeps a merge of a list into itself sound.
+    std::vector<std::shared_ptr<internal::DataSetElement>> copies;
+    for (const ExternalResource* resource : added) copies.push_back(internal::DeepCopy(*resource));
+    for (auto& copy : copies) Children().push_back(std::move(copy));
+    return *this;
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

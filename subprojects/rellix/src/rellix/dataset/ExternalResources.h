@@ -1,0 +1,33 @@
+#pragma once
+
+#include "rellix/dataset/DataSetList.h"
+#include "rellix/dataset/ExternalResource.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// "ExternalResources": the data files of a dataset, or those nested below
+/// one resource. A resource id is listed at most once: adding or merging a
+/// resource whose "ResourceId" equals a listed one (same bytes) does nothing.
+class ExternalResources : public internal::DataSetList<ExternalResource> {
+public:
+    ExternalResources() : DataSetList{"ExternalResources", SchemaNamespace::BASE_DATA_MODEL} {}
+    explicit ExternalResources(internal::FromInputXml tag)
+        : DataSetList{"", tag, SchemaNamespace::BASE_DATA_MODEL}
+    {
+    }
+
+    /// Appends a copy unless a listed resource has the same id.
+    void Add(const ExternalResource& resource);
+    /// Removes every child equal to the resource.
+    void Remove(const ExternalResource& resource) { RemoveChild(resource); }
+
+    /// Appends a deep copy of each resource of the other list whose id is not
+    /// listed yet, in the other's order, the first of equal ids only. Both
+    /// lists are read in full first (std::bad_cast for a child that is not a
+    /// resource), so a failure appends nothing.
+    ExternalResources& operator+=(const ExternalResources& other);
+};
+
+}  // namespace BAM
+}  // namespace Nuvora
