@@ -144,6 +144,8 @@ const DataSetMetadata& DataSetBase::Metadata() const
 
 DataSetMetadata& DataSetBase::Metadata()
 {
+    // Not a copy of the shared empty metadata, which would share its counts.
+    if (IndexOfChild("DataSetMetadata") < 0) AddChild(DataSetMetadata{"", ""});
     return ChildByLabel<DataSetMetadata>("DataSetMetadata");
 }
 

@@ -1,0 +1,122 @@
+#include "rellix/dataset/XmlReader.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "rellix/dataset/SubDataSets.h"
+#include "rellix/dataset/TypedDataSets.h"
+#include "rellix/testing/Fixtures.h"
+#include "rellix/testing/TempDirectory.h"
+
+using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::ErrorOf;
+
+namespace {
+
+std::unique_ptr<DataSetBase> Read(const std::string& xml)
+{
+    std::istringstream in{xml};
+    return XmlReader::FromStream(in);
+}
+
+std::string ReadError(const std::string& xml)
+{
+    return ErrorOf<std::runtime_error>([&] { Read(xml); });
+}
+
+const std::string DataSetsUri = NamespaceTable{}.Entry(SchemaNamespace::DATASETS).Uri();
+const std::string BaseUri = NamespaceTable{}.Entry(SchemaNamespace::BASE_DATA_MODEL).Uri();
+
+}  // namespace
+
+TEST(XmlReaderTest, RootClassAndNamespacesFollowTheDocument)
+{
+    const auto root = Read(
+        "<?xml version=\"1.0\"?><!-- made by hand -->"
+        "<nvds:SubreadSet xmlns=\"" +
+        DataSetsUri + "\" xmlns:ds=\"" + DataSetsUri + "\" xmlns:base=\"" + BaseUri +
+        "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "Version=\"3.0.1\"><nvds:Filters/></nvds:SubreadSet>");
+    ASSERT_NE(dynamic_cast<SubreadSet*>(root.get()), nullptr);
+    EXPECT_EQ(root->QualifiedLabel(), "nvds:SubreadSet");
+    EXPECT_EQ(root->LocalName(), "SubreadSet");
+    EXPECT_TRUE(root->IsFromInputXml());
+    const NamespaceTable& table = root->Namespaces();
+    EXPECT_EQ(table.DefaultNamespace(), SchemaNamespace::DATASETS);
+    EXPECT_EQ(table.Entry(SchemaNamespace::DATASETS).Prefix(), "ds");
+    EXPECT_EQ(table.Entry(SchemaNamespace::BASE_DATA_MODEL).Prefix(), "base");
+    EXPECT_EQ(table.Entry(SchemaNamespace::NONE).Prefix(), "xsi");
+    EXPECT_EQ(root->Attribute("xmlns:ds"), DataSetsUri);
+    EXPECT_EQ(typeid(root->ChildAt(0)), typeid(Filters));
+}
+
+TEST(XmlReaderTest, ElementsKeepNameTextAttributesAndClass)
+{
+    const auto root = Read(
+        "<DataSet><ExternalResources><nvbase:ExternalResource b=\"2\" a=\"1\" "
+        "ResourceId=\"x.bam\"><FileIndices><FileIndex ResourceId=\"x.bai\"/></FileIndices>"
+        "</nvbase:ExternalResource></ExternalResources>"
+        "<Unknown xmlns:q=\"urn:q\">first<Child/>second</Unknown><Blank>  \n </Blank>"
+        "<DataSets><AlignmentSet/></DataSets></DataSet>");
+    const auto& resource = root->ExternalResources()[0];
+    EXPECT_EQ(resource.QualifiedLabel(), "nvbase:ExternalResource");
+    EXPECT_EQ(resource.Namespace(), SchemaNamespace::BASE_DATA_MODEL);
+    EXPECT_EQ(resource.ResourceId(), "x.bam");
+    EXPECT_EQ(resource.FileIndices()[0].ResourceId(), "x.bai");
+    EXPECT_EQ(resource.Attributes().begin()->first, "ResourceId");
+
+    const auto& unknown = root->ChildAt(1);
+    EXPECT_EQ(typeid(unknown), typeid(internal::DataSetElement));
+    EXPECT_EQ(unknown.Namespace(), SchemaNamespace::NONE);
+    EXPECT_EQ(unknown.Text(), "first");
+    EXPECT_EQ(unknown.ChildCount(), 1u);
+    EXPECT_EQ(root->Namespaces().NamespaceOfUri("urn:q"), SchemaNamespace::NONE);
+    EXPECT_EQ(root->ChildAt(2).Text(), "");
+    EXPECT_EQ(typeid(root->SubDataSets()[0]), typeid(AlignmentSet));
+}
+
+TEST(XmlReaderTest, BadDocumentsFailWithTheirTexts)
+{
+    EXPECT_EQ(ReadError("<SubreadSet>")
+                  .rfind("[rellix] XML reader ERROR: could not read XML document\n  reason: ", 0),
+              0u);
+    EXPECT_NE(ReadError("").find("could not read XML document"), std::string::npos);
+    for (const std::string name : {"DataSets", "ExternalResource", "nvds:Nothing"})
+        EXPECT_EQ(ReadError("<" + name + "/>"),
+                  "[rellix] XML reader ERROR: unknown data set label: " +
+                      name.substr(name.find(':') + 1));
+    EXPECT_EQ(ReadError("<DataSet xmlns:a:b=\"u\"/>"),
+              "[rellix] XML reader ERROR: malformed xmlns attribute: xmlns:a:b");
+    EXPECT_EQ(Read("<DataSet xmlnsx=\"" + BaseUri + "\"/>")->Namespaces().DefaultNamespace(),
+              SchemaNamespace::BASE_DATA_MODEL);
+}
+
+TEST(XmlReaderTest, DeepNestingFailsBeforeBuilding)
+{
+    const auto nested = [](size_t depth) {
+        std::string xml = "<DataSet>";
+        for (size_t i = 0; i < depth; ++i) xml += "<a>";
+        for (size_t i = 0; i < depth; ++i) xml += "</a>";
+        return xml + "</DataSet>";
+    };
+    EXPECT_NO_THROW(Read(nested(XmlReader::MaxDepth)));
+    EXPECT_NE(ReadError(nested(XmlReader::MaxDepth + 1)).find("nested deeper than 256 levels"),
+              std::string::npos);
+    EXPECT_NE(ReadError(nested(200000)).find("nested deeper"), std::string::npos);
+}
+
+TEST(XmlReaderTest, NoExternalEntitiesOrDocumentTypeAreLoaded)
+{
+    const Nuvora::BAM::testing::TempDirectory dir;
+    const std::string secret = dir.Write("secret.txt", "SECRET");
+    const auto root = Read(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet [\n"
+        "<!ENTITY leak SYSTEM \"file://" +
+        secret +
+        "\">\n"
+        "<!ENTITY word \"expanded\">\n]>\n"
+        "<DataSet><Note>&leak;&word;</Note></DataSet>");
+    EXPECT_EQ(root->ChildAt(0).Text().find("SECRET"), std::string::npos);
+    EXPECT_EQ(root->ChildAt(0).Text().find("expanded"), std::string::npos);
+}

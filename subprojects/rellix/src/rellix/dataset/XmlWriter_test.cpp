@@ -1,0 +1,165 @@
+#include "rellix/dataset/XmlWriter.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "rellix/dataset/TypedDataSets.h"
+#include "rellix/dataset/XmlReader.h"
+#include "rellix/testing/Fixtures.h"
+
+using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::ErrorOf;
+
+namespace {
+
+std::unique_ptr<DataSetBase> Read(const std::string& xml)
+{
+    std::istringstream in{xml};
+    return XmlReader::FromStream(in);
+}
+
+std::string Write(const DataSetBase& dataset, int32_t pathMode = 1)
+{
+    std::ostringstream out;
+    XmlWriter::ToStream(dataset, out, pathMode);
+    return out.str();
+}
+
+const std::string DataSetsUri = NamespaceTable{}.Entry(SchemaNamespace::DATASETS).Uri();
+
+// A document with an element of every class, as another tool might write it.
+std::string EveryClassDocument(const std::string& declarations = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<nvds:SubreadSet xmlns:nvds=\"" +
+           DataSetsUri + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" " +
+           declarations +
+           " "
+           "Name=\"all\" MetaType=\"Nuvora.DataSet.SubreadSet\" UniqueId=\"u1\">\n"
+           "<nvbase:ExternalResources><nvbase:ExternalResource ResourceId=\"a.bam\">"
+           "<nvbase:FileIndices><nvbase:FileIndex ResourceId=\"a.bam.bai\"/></nvbase:FileIndices>"
+           "<nvbase:ExternalResources><nvbase:ExternalResource ResourceId=\"s.bam\"/>"
+           "</nvbase:ExternalResources><nvbase:Extensions><nvbase:ExtensionElement>x"
+           "</nvbase:ExtensionElement></nvbase:Extensions></nvbase:ExternalResource>"
+           "</nvbase:ExternalResources>\n"
+           "<nvds:Filters><nvds:Filter><nvbase:Properties><nvbase:Property Name=\"rname\" "
+           "Operator=\"=\" Value=\"chr1\"/></nvbase:Properties></nvds:Filter></nvds:Filters>\n"
+           "<nvds:DataSetMetadata><nvds:TotalLength>10</nvds:TotalLength>"
+           "<nvds:NumRecords>2</nvds:NumRecords>"
+           "<Collections xmlns=\"urn:x\"><CollectionMetadata Context=\"m1\">"
+           "<Automation><nvbase:AutomationParameters><nvbase:AutomationParameter Name=\"p\" "
+           "SimpleValue=\"1\"/></nvbase:AutomationParameters></Automation>"
+           "<Movie/><ControlKit PartNumber=\"1\"/><TemplatePrepKit/><BindingKit/>"
+           "<SequencingKitPlate/><PPAConfig>cfg</PPAConfig><Other/><WellSample/>"
+           "</CollectionMetadata></Collections>"
+           "<nvsi:BioSamples><nvsi:BioSample Name=\"s\"><nvsi:DNABarcodes>"
+           "<nvsi:DNABarcode Name=\"bc\" UniqueId=\"b1\"/></nvsi:DNABarcodes></nvsi:BioSample>"
+           "</nvsi:BioSamples><nvds:Provenance CreatedBy=\"me\"><nvds:ParentTool Name=\"t\"/>"
+           "</nvds:Provenance></nvds:DataSetMetadata>\n"
+           "<nvds:DataSets><nvds:DataSet Name=\"inner\"/><AlignmentSet/>"
+           "</nvds:DataSets></nvds:SubreadSet>\n";
+}
+
+}  // namespace
+
+TEST(XmlWriterTest, ReadingAndWritingIsAFixedPointAfterOneCycle)
+{
+    // A document that declares the namespaces it uses gains no root
+    // attribute on writing, so one cycle gives the fixed point.
+    NamespaceTable table;
+    std::string declarations =
+        "xmlns=\"" + DataSetsUri + "\" xsi:schemaLocation=\"" + DataSetsUri + "\"";
+    for (const auto& [prefix, ns] : {std::pair{"nvbase", SchemaNamespace::BASE_DATA_MODEL},
+                                     std::pair{"nvmeta", SchemaNamespace::COLLECTION_METADATA},
+                                     std::pair{"nvsi", SchemaNamespace::SAMPLE_INFO}})
+        declarations += std::string{" xmlns:"} + prefix + "=\"" + table.Entry(ns).Uri() + "\"";
+    const std::string once = Write(*Read(EveryClassDocument(declarations)));
+    EXPECT_EQ(Write(*Read(once)), once);
+
+    // One that does not gains them after its stored attributes; read back,
+    // all root attributes are in name order, and stay so.
+    const std::string first = Write(*Read(EveryClassDocument()));
+    const std::string second = Write(*Read(first));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(Write(*Read(second)), second);
+    EXPECT_EQ(second, once);
+
+    EXPECT_EQ(once.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nvds:SubreadSet ", 0), 0u);
+    // Collection metadata children in their schema's order, others after.
+    const size_t movie = once.find("<Movie");
+    EXPECT_LT(movie, once.find("<WellSample"));
+    EXPECT_LT(once.find("<WellSample"), once.find("<Automation"));
+    EXPECT_LT(once.find("<SequencingKitPlate"), once.find("<PPAConfig"));
+    EXPECT_LT(once.find("<PPAConfig"), once.find("<Other"));
+    EXPECT_NE(once.find("\n\t\t<nvds:Filter>"), std::string::npos);
+}
+
+TEST(XmlWriterTest, ProgramMadeElementsTakeTheTablesPrefixes)
+{
+    SubreadSet dataset;
+    dataset.ExternalResources().Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "a.bam"});
+    dataset.Filters().Add(Filter{});
+    dataset.Metadata().NumRecords("1");
+    dataset.Metadata().CollectionMetadata();
+    const std::string xml = Write(dataset);
+
+    EXPECT_NE(xml.find("<nvds:SubreadSet "), std::string::npos);
+    EXPECT_NE(xml.find("<nvbase:ExternalResource "), std::string::npos);
+    EXPECT_NE(xml.find("<nvds:Filter />"), std::string::npos);
+    EXPECT_NE(xml.find("NumRecords>1</"), std::string::npos);
+    EXPECT_NE(xml.find("<Collections xmlns="), std::string::npos);
+    const size_t xmlns = xml.find(" xmlns=\"" + DataSetsUri + "\"");
+    const size_t xsi = xml.find(" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
+    const size_t location = xml.find(" xsi:schemaLocation=\"" + DataSetsUri + "\"");
+    EXPECT_LT(xml.find(" Version="), xmlns);
+    EXPECT_LT(xmlns, xsi);
+    EXPECT_LT(xsi, location);
+    EXPECT_LT(location, xml.find(" xmlns:nvbase="));
+    EXPECT_LT(xml.find(" xmlns:nvbase="), xml.find(" xmlns:nvmeta="));
+    EXPECT_LT(xml.find(" xmlns:nvmeta="), xml.find(" xmlns:nvds="));
+}
+
+TEST(XmlWriterTest, UnknownNamespaceDeclarationsLendNoPrefix)
+{
+    // The document gives NONE the prefix xsi; a plain element the program
+    // adds is still written without one.
+    auto dataset = Read("<DataSet xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>");
+    EXPECT_EQ(dataset->Namespaces().Entry(SchemaNamespace::NONE).Prefix(), "xsi");
+    dataset->AddChild(internal::DataSetElement{"Note", SchemaNamespace::NONE});
+    const std::string xml = Write(*dataset);
+    EXPECT_NE(xml.find("<Note />"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("xsi:Note"), std::string::npos);
+}
+
+TEST(XmlWriterTest, ResourceIdsAreResolvedInPathModeZero)
+{
+    struct Case {
+        std::string stored;
+        std::string written;
+    };
+    for (const Case& c : std::vector<Case>{{"sub/a.bam", "/data/sub/a.bam"},
+                                           {"./a.bam", "/data/a.bam"},
+                                           {"file:///x/a.bam", "/x/a.bam"},
+                                           {"/abs/a.bam", "/abs/a.bam"}}) {
+        SubreadSet dataset;
+        dataset.SetPath("/data");
+        dataset.ResourceId("root.bam");
+        dataset.ExternalResources().Add(ExternalResource{"t", c.stored});
+        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"" + c.written + "\""), std::string::npos);
+        EXPECT_NE(Write(dataset, 1).find("ResourceId=\"" + c.stored + "\""), std::string::npos);
+        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"root.bam\""), std::string::npos);
+        dataset.SetReadFromXmlFile(true);
+        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"" + c.stored + "\""), std::string::npos);
+    }
+}
+
+TEST(XmlWriterTest, UnnamedRootFailsAndWritesNothing)
+{
+    const DataSetBase dataset{"", "", internal::FromInputXml{}, SchemaNamespace::DATASETS};
+    std::ostringstream out;
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(dataset, out, 0); }),
+              "[rellix] XML writer ERROR: could not convert dataset node to XML");
+    EXPECT_TRUE(out.str().empty());
+}
