@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rellix/FileUtilities.h"
+#include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
@@ -202,6 +203,16 @@ DataSetBase& DataSetBase::operator+=(const DataSetBase& other)
     Filters() += other.Filters();
     SubDataSets().Children().push_back(std::move(copy));
     return *this;
+}
+
+void DataSetBase::SaveToFile(const std::string& filename, const int32_t pathMode) const
+{
+    DataSetIO::ToFile(*this, filename, pathMode);
+}
+
+void DataSetBase::SaveToStream(std::ostream& out, const int32_t pathMode) const
+{
+    DataSetIO::ToStream(*this, out, pathMode);
 }
 
 }  // namespace BAM

@@ -76,6 +76,11 @@ public:
     /// (std::runtime_error, std::out_of_range or std::bad_cast otherwise).
     DataSetBase& operator+=(const DataSetBase& other);
 
+    /// Write the dataset as XML (see DataSetIO::ToFile and ToStream); path
+    /// mode 0 writes resource ids as full paths.
+    void SaveToFile(const std::string& filename, int32_t pathMode) const;
+    void SaveToStream(std::ostream& out, int32_t pathMode) const;
+
 private:
     void CheckMerge(const DataSetBase& other) const;
 

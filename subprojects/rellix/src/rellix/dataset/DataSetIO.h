@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "rellix/dataset/DataSetBase.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// Loading datasets from files and saving them as dataset XML.
+///
+/// A name is loaded by its extension, in any letter case: ".xml" is read as
+/// dataset XML, ".bam" becomes an alignment set (coordinate-sorted) or a
+/// subread set listing the file, ".fofn" loads every name it lists (relative
+/// to its own directory) and ".fasta" or ".fa" becomes a reference set
+/// listing the file, which is not opened. Several names are loaded in order
+/// and merged into the first.
+///
+/// Failures are std::runtime_error (or the errors of the BAM file and XML
+/// reader), "[rellix] dataset I/O ERROR: ..." naming the file.
+class DataSetIO {
+public:
+    static std::unique_ptr<DataSetBase> FromUri(const std::string& name);
+    /// An empty list fails. A FOFN that lists itself, directly or through
+    /// other FOFNs, fails.
+    static std::unique_ptr<DataSetBase> FromUris(const std::vector<std::string>& names);
+    static std::unique_ptr<DataSetBase> FromXmlString(const std::string& xml);
+
+    /// Writes the XML to a temporary file next to the target and renames it
+    /// into place once every write and the close succeeded, so that a failed
+    /// save (missing directory, full disk) leaves any previous file as it was
+    /// and no partial file behind.
+    static void ToFile(const DataSetBase& dataset, const std::string& filename, int32_t pathMode);
+    static void ToFile(const std::unique_ptr<DataSetBase>& dataset, const std::string& filename,
+                       int32_t pathMode);
+
+    /// The stream's state afterwards is not examined.
+    static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
+    static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
+                         int32_t pathMode);
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

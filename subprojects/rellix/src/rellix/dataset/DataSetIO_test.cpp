@@ -1,0 +1,182 @@
+#include "rellix/dataset/DataSetIO.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "rellix/dataset/SubDataSets.h"
+#include "rellix/dataset/TypedDataSets.h"
+#include "rellix/testing/Fixtures.h"
+#include "rellix/testing/NviTesting.h"
+#include "rellix/testing/TempDirectory.h"
+
+using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::ReadFile;
+using Nuvora::BAM::testing::TempDirectory;
+
+namespace {
+
+std::string LoadError(const std::vector<std::string>& names)
+{
+    return ErrorOf<std::exception>([&] { DataSetIO::FromUris(names); });
+}
+
+std::vector<std::string> Ids(const DataSetBase& root)
+{
+    std::vector<std::string> ids;
+    for (const ExternalResource& resource : root.ExternalResources())
+        ids.push_back(resource.ResourceId());
+    return ids;
+}
+
+std::string SubreadSetXml(const std::string& resource)
+{
+    return "<SubreadSet><ExternalResources><ExternalResource ResourceId=\"" + resource +
+           "\"/></ExternalResources></SubreadSet>";
+}
+
+}  // namespace
+
+TEST(DataSetIOTest, ExtensionsChooseTheLoaderInAnyCase)
+{
+    for (const std::string name : {"genome.fa", "genome.Fa", "genome.FASTA", "/x/g.fasta"}) {
+        const auto dataset = DataSetIO::FromUri(name);
+        ASSERT_NE(dynamic_cast<ReferenceSet*>(dataset.get()), nullptr) << name;
+        EXPECT_EQ(dataset->ExternalResources()[0].MetaType(),
+                  "Nuvora.ReferenceFile.ReferenceFastaFile");
+        EXPECT_EQ(Ids(*dataset), std::vector<std::string>{name});
+    }
+
+    const TempDirectory dir;
+    const std::string xml = dir.Write("set.XML", SubreadSetXml("a.bam"));
+    EXPECT_NE(dynamic_cast<SubreadSet*>(DataSetIO::FromUri(xml).get()), nullptr);
+
+    for (const std::string name : {"reads.bam.gz", "reads.fq", "reads.sam", "noextension", ""})
+        EXPECT_EQ(LoadError({name}),
+                  "[rellix] dataset I/O ERROR: unsupported extension:\n  file: " + name);
+}
+
+TEST(DataSetIOTest, BadInputsFailWithTheirTexts)
+{
+    EXPECT_EQ(LoadError({}), "[rellix] dataset I/O ERROR: empty input URI list");
+    EXPECT_EQ(ErrorOf<std::exception>([] { DataSetIO::FromXmlString(""); }),
+              "[rellix] dataset I/O ERROR: cannot load from empty XML string");
+    EXPECT_EQ(LoadError({"/nonexistent/set.xml"}),
+              "[rellix] dataset I/O ERROR: could not open XML file for reading:\n"
+              "  file: /nonexistent/set.xml\n  reason: " +
+                  std::string{std::strerror(ENOENT)});
+    EXPECT_EQ(LoadError({"/nonexistent/list.fofn"})
+                  .rfind("[rellix] dataset I/O ERROR: could not open FOFN for reading:\n"
+                         "  file: /nonexistent/list.fofn\n  reason: ",
+                         0),
+              0u);
+    EXPECT_EQ(ErrorOf<std::exception>([] {
+                  DataSetIO::FromXmlString("<SubreadSet");
+              }).rfind("[rellix] XML reader ERROR: could not read XML document\n  reason: ", 0),
+              0u);
+    EXPECT_EQ(ErrorOf<std::exception>([] { DataSetIO::FromXmlString("<Nothing/>"); }),
+              "[rellix] XML reader ERROR: unknown data set label: Nothing");
+    EXPECT_EQ(
+        ErrorOf<std::exception>([] { DataSetIO::FromXmlString("<DataSet xmlns:a:b=\"\"/>"); }),
+        "[rellix] XML reader ERROR: malformed xmlns attribute: xmlns:a:b");
+}
+
+TEST(DataSetIOTest, FofnEntriesAreResolvedAndMergedIntoTheFirst)
+{
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    dir.Write("one.xml", SubreadSetXml("a.bam"));
+    std::filesystem::create_directory(dir.Path() / "sub");
+    dir.Write("sub/two.xml", SubreadSetXml("b.bam"));
+    dir.Write("generic.xml",
+              "<DataSet><ExternalResources><ExternalResource ResourceId=\"c.bam\"/>"
+              "</ExternalResources></DataSet>");
+    dir.Write("inner.fofn", "generic.xml");
+    const std::string fofn =
+        dir.Write("list.fofn", "one.xml\n./sub/two.xml\nfile://" + d + "/inner.fofn\n");
+
+    const auto dataset = DataSetIO::FromUri(fofn);
+    ASSERT_NE(dynamic_cast<SubreadSet*>(dataset.get()), nullptr);
+    EXPECT_EQ(Ids(*dataset), (std::vector<std::string>{"a.bam", "b.bam", "c.bam"}));
+    EXPECT_EQ(dataset->SubDataSets().ChildCount(), 2u);
+
+    const std::string reversed = dir.Write("reversed.fofn", "generic.xml\none.xml");
+    EXPECT_EQ(LoadError({reversed}),
+              "[rellix] dataset ERROR: cannot merge different dataset types");
+
+    for (const std::string& lines :
+         {std::string{"one.xml\n\none.xml\n"}, std::string{"one.xml\r\n"}}) {
+        const std::string bad = dir.Write("bad.fofn", lines);
+        EXPECT_EQ(LoadError({bad}).rfind("[rellix] dataset I/O ERROR: unsupported extension:", 0),
+                  0u);
+    }
+    EXPECT_EQ(LoadError({dir.Write("empty.fofn", "")}),
+              "[rellix] dataset I/O ERROR: empty input URI list");
+}
+
+TEST(DataSetIOTest, FofnListingItselfFails)
+{
+    const TempDirectory dir;
+    dir.Write("one.xml", SubreadSetXml("a.bam"));
+    const std::string self = dir.Write("self.fofn", "one.xml\nself.fofn\n");
+    EXPECT_NE(LoadError({self}).find("FOFN lists itself"), std::string::npos);
+
+    dir.Write("a.fofn", "one.xml\nb.fofn\n");
+    const std::string b = dir.Write("b.fofn", "./a.fofn\n");
+    EXPECT_NE(LoadError({b}).find("FOFN lists itself"), std::string::npos);
+
+    // The same FOFN twice, side by side, is no cycle.
+    const std::string twice = dir.Write("twice.fofn", "one.fofn\none.fofn\n");
+    dir.Write("one.fofn", "one.xml\n");
+    EXPECT_EQ(Ids(*DataSetIO::FromUri(twice)), std::vector<std::string>{"a.bam"});
+}
+
+TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
+{
+    const TempDirectory dir;
+    const std::string target = dir.Write("out.xml", std::string(100000, 'x'));
+    const auto dataset = DataSetIO::FromXmlString(SubreadSetXml("a.bam"));
+    DataSetIO::ToFile(dataset, target, 1);
+
+    std::ostringstream expected;
+    DataSetIO::ToStream(dataset, expected, 1);
+    EXPECT_EQ(ReadFile(target), expected.str());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              1);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "permissions follow the umask, not the temp file";
+
+    const std::string missing = dir.File("no/such/dir/out.xml");
+    EXPECT_EQ(ErrorOf<std::exception>([&] { dataset->SaveToFile(missing, 1); })
+                  .rfind("[rellix] dataset I/O ERROR: could not open XML file for writing:\n"
+                         "  file: " +
+                             missing + "\n  reason: ",
+                         0),
+              0u);
+}
+
+TEST(DataSetIOTest, FullDiskKeepsThePreviousFile)
+{
+    const TempDirectory dir;
+    const std::string target = dir.Write("out.xml", "previous");
+    auto dataset = DataSetIO::FromXmlString(SubreadSetXml("a.bam"));
+    for (int i = 0; i < 200; ++i) dataset->Filters().Add(Filter{});
+    {
+        const Nuvora::BAM::testing::ScopedFileSizeLimit fullDisk{1024};
+        EXPECT_EQ(ErrorOf<std::exception>([&] {
+                      DataSetIO::ToFile(dataset, target, 1);
+                  }).rfind("[rellix] dataset I/O ERROR: could not write XML file:\n", 0),
+                  0u);
+    }
+    EXPECT_EQ(ReadFile(target), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              1);
+}
