@@ -119,6 +119,9 @@ std::shared_ptr<DataSetElement> NewElement(const ElementKind kind, const std::st
         case ElementKind::SUBDATASETS:
             return std::make_shared<SubDataSets>(tag);
         default:
+            if (kind < ElementKind::DATASET || kind > ElementKind::TRANSCRIPT_ALIGNMENT_SET)
+                throw std::runtime_error{"[rellix] XML reader ERROR: unknown data element label: " +
+                                         name};
             return NewRoot(kind, name);
     }
 }
