@@ -63,6 +63,18 @@ std::unique_ptr<DataSetBase> LoadXml(const std::string& name)
     return XmlReader::FromStream(in);
 }
 
+std::unique_ptr<DataSetBase> LoadBam(const std::string& name)
+{
+    const BamFile file{name};
+    std::unique_ptr<DataSetBase> dataset;
+    if (file.Header().SortOrder() == "coordinate")
+        dataset = std::make_unique<AlignmentSet>();
+    else
+        dataset = std::make_unique<SubreadSet>();
+    dataset->ExternalResources().Add(ExternalResource{file});
+    return dataset;
+}
+
 std::unique_ptr<DataSetBase> LoadFasta(const std::string& name)
 {
     auto dataset = std::make_unique<ReferenceSet>();
@@ -102,6 +114,7 @@ std::unique_ptr<DataSetBase> LoadFofn(const std::string& name, FofnChain& chain)
 std::unique_ptr<DataSetBase> LoadOne(const std::string& name, FofnChain& chain)
 {
     if (EndsWithIgnoringCase(name, ".xml")) return LoadXml(name);
+    if (EndsWithIgnoringCase(name, ".bam")) return LoadBam(name);
     if (EndsWithIgnoringCase(name, ".fofn")) return LoadFofn(name, chain);
     if (EndsWithIgnoringCase(name, ".fasta") || EndsWithIgnoringCase(name, ".fa"))
         return LoadFasta(name);

@@ -14,9 +14,10 @@ namespace BAM {
 /// Loading datasets from files and saving them as dataset XML.
 ///
 /// A name is loaded by its extension, in any letter case: ".xml" is read as
-/// dataset XML, ".fofn" loads every name it lists (relative to its own
-/// directory) and ".fasta" or ".fa" becomes a reference set listing the file,
-/// which is not opened. Several names are loaded in order
+/// dataset XML, ".bam" becomes an alignment set (coordinate-sorted) or a
+/// subread set listing the file, ".fofn" loads every name it lists (relative
+/// to its own directory) and ".fasta" or ".fa" becomes a reference set
+/// listing the file, which is not opened. Several names are loaded in order
 /// and merged into the first.
 ///
 /// Failures are std::runtime_error (or the errors of the BAM file and XML

@@ -5,6 +5,11 @@
 namespace Nuvora {
 namespace BAM {
 
+ExternalResource::ExternalResource(const BamFile& bamFile)
+    : ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", bamFile.Filename()}
+{
+}
+
 ExternalResource::ExternalResource(const std::string& metaType, const std::string& filename)
     : IndexedDataType{metaType, filename, "ExternalResource", SchemaNamespace::BASE_DATA_MODEL}
 {
@@ -30,6 +35,11 @@ ExternalResource& ExternalResource::ExternalResources(const BAM::ExternalResourc
 {
     SetChild("ExternalResources", resources);
     return *this;
+}
+
+BamFile ExternalResource::ToBamFile() const
+{
+    return BamFile{ResourceId()};
 }
 
 }  // namespace BAM

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rellix/bamio/BamFile.h"
 #include "rellix/dataset/IndexedDataType.h"
 
 namespace Nuvora {
@@ -14,6 +15,8 @@ class ExternalResources;
 /// files and resources nested below it.
 class ExternalResource : public internal::IndexedDataType {
 public:
+    /// A BAM file of subreads, named as the file object names it.
+    explicit ExternalResource(const BamFile& bamFile);
     ExternalResource(const std::string& metaType, const std::string& filename);
     /// The type name is not stored: the document supplies the attributes.
     ExternalResource(const std::string& metaType, const std::string& filename,
@@ -24,6 +27,10 @@ public:
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     ExternalResource& ExternalResources(const BAM::ExternalResources& resources);
+
+    /// Opens the resource id, as stored, as a BAM file (with its checks and
+    /// errors); relative names are relative to the working directory.
+    BamFile ToBamFile() const;
 };
 
 }  // namespace BAM

@@ -36,5 +36,13 @@ ExternalResources& ExternalResources::operator+=(const ExternalResources& other)
     return *this;
 }
 
+std::vector<BamFile> ExternalResources::BamFiles() const
+{
+    std::vector<BamFile> files;
+    files.reserve(ChildCount());
+    for (const ExternalResource& resource : *this) files.push_back(resource.ToBamFile());
+    return files;
+}
+
 }  // namespace BAM
 }  // namespace Nuvora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "rellix/dataset/DataSetList.h"
 #include "rellix/dataset/ExternalResource.h"
 
@@ -27,6 +29,10 @@ public:
     /// lists are read in full first (std::bad_cast for a child that is not a
     /// resource), so a failure appends nothing.
     ExternalResources& operator+=(const ExternalResources& other);
+
+    /// Every resource opened as a BAM file, in order; the first that fails
+    /// ends the call with its error.
+    std::vector<BamFile> BamFiles() const;
 };
 
 }  // namespace BAM
