@@ -13,13 +13,18 @@
 #include "data/Cigar.h"
 #include "data/FrameEncoder.h"
 #include "data/Frames.h"
+#include "data/MappedRead.h"
+#include "data/Orientation.h"
 #include "data/Position.h"
 #include "data/QualityValues.h"
+#include "data/Read.h"
 #include "data/Strand.h"
 #include "rellix/header/BamHeader.h"
 #include "rellix/header/FrameCodec.h"
 #include "rellix/header/ReadGroupRecord.h"
+#include "rellix/record/ClipMode.h"
 #include "rellix/record/FrameEncoding.h"
+#include "rellix/record/PulseBehavior.h"
 #include "rellix/record/RawBamRecord.h"
 #include "rellix/record/RecordTag.h"
 #include "rellix/record/RecordType.h"
@@ -300,6 +305,123 @@ public:
     BamRecord& SubstitutionQV(const Data::QualityValues& qualities);
     BamRecord& SubstitutionTag(const std::string& tags);
 
+    // --- aligned span ---
+
+    /// The query positions (polymerase-read coordinates) where the alignment
+    /// begins and ends, soft clips left out; -1 for an unmapped record, a
+    /// record without a query span, or a CIGAR with a hard clip inside its
+    /// clips. Worked out once and cached until ResetCachedPositions().
+    Data::Position AlignedStart() const;
+    Data::Position AlignedEnd() const;
+
+    // --- features ---
+    //
+    // Every getter hands out a new value in the orientation asked for:
+    // NATIVE (the read as sequenced) or GENOMIC (the forward reference
+    // strand). `aligned` inserts gaps for 'D' ('-', quality 0, frame 0) and
+    // 'P' ('*'); `exciseSoftClips` drops soft-clipped elements. Either one
+    // needs a mapped record's CIGAR to cover no more query bases than the
+    // feature holds (else std::runtime_error); an empty feature stays empty.
+    // Pulse getters also take a PulseBehavior: BASECALLS_ONLY keeps the
+    // pulses "pc" calls as bases (upper case) and is the only behaviour that
+    // combines with `aligned` or `exciseSoftClips`.
+    //
+    // Text and quality tags that are absent throw std::bad_variant_access;
+    // absent frame, photon and array tags give empty values.
+
+    std::string Sequence(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
+    std::string DeletionTag(Data::Orientation orientation, bool aligned,
+                            bool exciseSoftClips) const;
+    std::string SubstitutionTag(Data::Orientation orientation, bool aligned,
+                                bool exciseSoftClips) const;
+    std::string PtBases(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                        PulseBehavior pulseBehavior) const;
+    std::string PulseCall(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                          PulseBehavior pulseBehavior) const;
+
+    Data::QualityValues Qualities(Data::Orientation orientation, bool aligned,
+                                  bool exciseSoftClips) const;
+    Data::QualityValues DeletionQV(Data::Orientation orientation, bool aligned,
+                                   bool exciseSoftClips) const;
+    Data::QualityValues InsertionQV(Data::Orientation orientation, bool aligned,
+                                    bool exciseSoftClips) const;
+    Data::QualityValues MergeQV(Data::Orientation orientation, bool aligned,
+                                bool exciseSoftClips) const;
+    Data::QualityValues SubstitutionQV(Data::Orientation orientation, bool aligned,
+                                       bool exciseSoftClips) const;
+    Data::QualityValues PvQualities(Data::Orientation orientation, bool aligned,
+                                    bool exciseSoftClips, PulseBehavior pulseBehavior) const;
+    Data::QualityValues PqQualities(Data::Orientation orientation, bool aligned,
+                                    bool exciseSoftClips, PulseBehavior pulseBehavior) const;
+    Data::QualityValues PgQualities(Data::Orientation orientation, bool aligned,
+                                    bool exciseSoftClips, PulseBehavior pulseBehavior) const;
+
+    // Frames decoded with the read group's codec ("CodecV1" without one).
+    Data::Frames IPD(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
+    Data::Frames FiFrames(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
+    Data::Frames RiFrames(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
+    Data::Frames PulseWidth(Data::Orientation orientation, bool aligned,
+                            bool exciseSoftClips) const;
+    Data::Frames FpFrames(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
+    Data::Frames RpFrames(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
+    Data::Frames PdFrames(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                          PulseBehavior pulseBehavior) const;
+    Data::Frames PxFrames(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                          PulseBehavior pulseBehavior) const;
+
+    // Photons: a tenth of each stored 16-bit value.
+    std::vector<float> PaPhotons(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                                 PulseBehavior pulseBehavior) const;
+    std::vector<float> PsPhotons(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                                 PulseBehavior pulseBehavior) const;
+    std::vector<float> PmPhotons(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                                 PulseBehavior pulseBehavior) const;
+    std::vector<float> PiPhotons(Data::Orientation orientation, bool aligned, bool exciseSoftClips,
+                                 PulseBehavior pulseBehavior) const;
+    std::vector<uint32_t> StartFrame(Data::Orientation orientation, bool aligned,
+                                     bool exciseSoftClips, PulseBehavior pulseBehavior) const;
+    std::vector<uint8_t> PulseExclusion(Data::Orientation orientation, bool aligned,
+                                        bool exciseSoftClips, PulseBehavior pulseBehavior) const;
+
+    /// The stored "ip" ("pw") values as they are, codes widened to 16 bits;
+    /// empty without the tag.
+    Data::Frames IpdCodes(Data::Orientation orientation) const;
+    Data::Frames PulseWidthCodes(Data::Orientation orientation) const;
+
+    // --- mapping, clipping, conversion ---
+    //
+    // The clips cut the sequence, qualities and every per-base and per-pulse
+    // tag to the window (except "pe", "fi", "fp", "ri", "rp", "sn"), set "qs"
+    // and "qe" and rewrite the optional fields in tag-name order. A clip that
+    // cuts checks everything first (the read group, the window against the
+    // data) and leaves the record untouched when it throws.
+
+    /// Places the record, whose stored sequence is taken to be in the read's
+    /// own order, on the reference; REVERSE stores it reverse-complemented.
+    BamRecord& Map(int32_t referenceId, Data::Position refStart, Data::Strand strand,
+                   const Data::Cigar& cigar, uint8_t mappingQuality);
+    static BamRecord Mapped(const BamRecord& record, int32_t referenceId, Data::Position refStart,
+                            Data::Strand strand, const Data::Cigar& cigar, uint8_t mappingQuality);
+
+    BamRecord& Clip(ClipMode mode, Data::Position start, Data::Position end,
+                    bool exciseFlankingInserts = false);
+    static BamRecord Clipped(const BamRecord& record, ClipMode mode, Data::Position start,
+                             Data::Position end, bool exciseFlankingInserts = false);
+    /// To the query window [start, end), which lies within the query span.
+    BamRecord& ClipToQuery(Data::Position start, Data::Position end);
+    /// To the reference window [start, end); unmapped records stay as they
+    /// are.
+    BamRecord& ClipToReference(Data::Position start, Data::Position end,
+                               bool exciseFlankingInserts);
+
+    /// The read in its own order (bases, qualities, pulse widths, IPD).
+    /// Needs "cx", "sn" (four values) and "rq"; a SUBREAD also "pw" and "ip".
+    Data::Read ToRead(const std::string& model) const;
+    /// The read placed on the reference; the template span is shifted down by
+    /// `offset`. Throws for an unmapped record.
+    Data::MappedRead ToMappedRead(const std::string& model, int32_t offset, bool pinStart,
+                                  bool pinEnd) const;
+
 private:
     // The BAM reader reads straight into impl_ and hands the record the
     // file's header by replacing header_.
@@ -328,6 +450,21 @@ private:
 
     /// The sum of the lengths of the stored CIGAR operations of one type.
     size_t CigarLengthOf(uint32_t operation) const;
+
+    /// Per-base and per-pulse getters share one walk; see BamRecordFeatures.cpp.
+    template <typename Container>
+    Container ShapedFeature(Container data, RecordTag tag, Data::Orientation orientation,
+                            bool aligned, bool exciseSoftClips, PulseBehavior pulseBehavior) const;
+    Data::Frames FrameTag(RecordTag tag, FrameFeature feature) const;
+    std::vector<float> PhotonTag(RecordTag tag) const;
+    /// The pulse map, built from "pc" on first use.
+    const boost::dynamic_bitset<>& PulseToBase() const;
+    void ComputeAlignedSpan() const;
+    /// Cuts sequence, qualities and tags to the stored read's [clipFrom,
+    /// clipFrom + clipLength) in native order, and sets the query span.
+    void ClipFields(size_t clipFrom, size_t clipLength, Data::Position queryStart,
+                    Data::Position queryEnd);
+    TagMap ClipTags(size_t clipFrom, size_t clipLength) const;
 
     RawBamRecord impl_;
     BamHeader header_;
