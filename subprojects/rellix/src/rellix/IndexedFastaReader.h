@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "data/GenomicInterval.h"
+#include "data/Orientation.h"
 
 namespace Nuvora {
 namespace BAM {
+
+class BamRecord;
 
 /// Random access to the sequences of a FASTA file (plain, or BGZF with its
 /// ".gzi") through its existing ".fai" index; never builds an index.
@@ -34,6 +37,14 @@ public:
 
     /// The bases of the interval's [start, end) on its sequence.
     std::string Subsequence(const Data::GenomicInterval& interval) const;
+
+    /// The reference bases a mapped record covers, [ReferenceStart(),
+    /// ReferenceEnd()) of its reference. `gapped` inserts '-' where the
+    /// record has inserted (and, unless excised, soft-clipped) bases and '*'
+    /// for padding; NATIVE turns the text to a reverse-strand record's own
+    /// order. An unmapped record throws the record's reference-name error.
+    std::string ReferenceSubsequence(const BamRecord& record, Data::Orientation orientation,
+                                     bool gapped, bool exciseSoftClips) const;
 
     /// The bases of a region text: "name", "name:begin" or "name:begin-end",
     /// positions 1-based and inclusive.

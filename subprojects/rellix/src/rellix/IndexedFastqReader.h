@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "data/GenomicInterval.h"
+#include "data/Orientation.h"
 #include "rellix/IndexedFastqReaderImpl.h"
 
 namespace Nuvora {
 namespace BAM {
+
+class BamRecord;
 
 /// Random access to the records of a FASTQ file by name, through its ".fai"
 /// index: plain text, or BGZF with its ".gzi". Plain gzip is refused with
@@ -34,6 +37,11 @@ public:
     FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end);
     /// The same for the interval's name, start and end.
     FastqRange Subsequence(const Data::GenomicInterval& interval);
+
+    /// As IndexedFastaReader::ReferenceSubsequence, with the qualities:
+    /// every inserted gap has quality 0.
+    FastqRange ReferenceSubsequence(const BamRecord& record, Data::Orientation orientation,
+                                    bool gapped, bool exciseSoftClips);
 
     size_t NumSequences() const;
     std::vector<std::string> Names() const;
