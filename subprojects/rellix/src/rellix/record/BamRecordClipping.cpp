@@ -258,8 +258,8 @@ TagMap BamRecord::ClipTags(size_t clipFrom, size_t clipLength) const
     if (has(RecordTag::PT))
         tags["pt"] = Tag{cutPulses(PtBases(native, false, false, all), RecordTag::PT)};
     tags["pc"] = Tag{cutPulses(PulseCall(native, false, false, all), RecordTag::PC)};
-    // Photons are cut as stored: a tenth of a value, ten times over, does
-    // not always come back to the same integer.
+    // Photons are cut as stored: decoding to tenths and encoding again gives
+    // back every 16-bit value, so the round trip would only cost time.
     for (const RecordTag tag : {RecordTag::PA, RecordTag::PM, RecordTag::PS, RecordTag::PI}) {
         if (!has(tag)) continue;
         PhotonTag(tag);  // refuses a tag of the wrong kind

@@ -158,7 +158,6 @@ TEST(BamRecordClippingTest, PulseTagsKeepThePulsesOfTheKeptCalls)
         EXPECT_EQ(record.Sequence(NATIVE, false, false), "GT");
         EXPECT_EQ(record.PulseCall(NATIVE, false, false, PulseBehavior::ALL), "GgT");
         EXPECT_EQ(record.PulseCall(NATIVE, false, false, PulseBehavior::BASECALLS_ONLY), "GT");
-        // Photons are cut as stored, never rounded through a float.
         EXPECT_EQ(record.Impl().TagValue("pa").ToUInt16Array(), (std::vector<uint16_t>{3, 40, 50}));
         EXPECT_EQ(record.StartFrame(NATIVE, false, false, PulseBehavior::ALL),
                   (std::vector<uint32_t>{3, 4, 5}));
