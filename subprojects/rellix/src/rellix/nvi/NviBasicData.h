@@ -7,6 +7,8 @@
 namespace Nuvora {
 namespace BAM {
 
+class BamRecord;
+
 /// The BasicData section of an NVI index: one element per record in every
 /// column, in record order.
 struct NviBasicData {
@@ -24,6 +26,14 @@ struct NviBasicData {
     NviBasicData() = default;
     /// Empty columns with room for count rows each.
     explicit NviBasicData(size_t count);
+
+    /// Appends the row of a record that starts at BGZF virtual offset
+    /// `offset` in its file; fileNumber gets 0. The read-group number is the
+    /// base ID of the record's read group (or, when that is empty, the ID
+    /// computed from its movie name and type) read as hexadecimal. Nothing is
+    /// appended when a value cannot be worked out: the record's own errors
+    /// (a read group missing from the header, say) and std::stoul's pass on.
+    void AddRecord(const BamRecord& record, int64_t offset);
 };
 
 }  // namespace BAM

@@ -13,9 +13,11 @@
 #include "rellix/nvi/NviFileLayout.h"
 #include "rellix/nvi/NviOutputFile.h"
 #include "rellix/nvi/NviRawData.h"
+#include "rellix/nvi/NviRecordValues.h"
 #include "rellix/nvi/NviReferenceBuilder.h"
 #include "rellix/nvi/NviSectionFlag.h"
 #include "rellix/nvi/NviTempFile.h"
+#include "rellix/record/BamRecord.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -89,6 +91,13 @@ public:
     }
 
     bool IsClosed() const { return closed_; }
+
+    void Abandon()
+    {
+        if (closed_) return;
+        temp_.Remove();
+        closed_ = true;
+    }
 
     void AddRow(const NviRow& row)
     {
@@ -279,6 +288,19 @@ NviBuilder::~NviBuilder()
     }
 }
 
+void NviBuilder::AddRecord(const BamRecord& record, int64_t vOffset)
+{
+    // The values are taken afresh, not from caches someone may have left
+    // stale by changing the raw record.
+    record.Impl().UpdateTagMap();
+    record.ResetCachedPositions();
+    NviRow row;
+    internal::TakeBasicValues(record, vOffset, row);
+    internal::TakeMappedValues(record, row);
+    internal::TakeBarcodeValues(record, internal::BarcodeQualityFit::LowBits, row);
+    AddRow(row);
+}
+
 void NviBuilder::AddRow(const NviRow& row)
 {
     impl_->AddRow(row);
@@ -287,6 +309,11 @@ void NviBuilder::AddRow(const NviRow& row)
 void NviBuilder::Close()
 {
     impl_->Close();
+}
+
+void NviBuilder::Abandon()
+{
+    impl_->Abandon();
 }
 
 }  // namespace BAM

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,8 @@
 
 namespace Nuvora {
 namespace BAM {
+
+class BamRecord;
 
 /// Writes the NVI index of a BAM file from its records, handed over one by
 /// one in file order.
@@ -43,6 +46,14 @@ public:
     /// swallowed (and then no index is left).
     ~NviBuilder();
 
+    /// Adds the row of the next record, which starts at BGZF virtual offset
+    /// vOffset in its BAM file. The values follow the section types'
+    /// AddRecord, except that a barcode quality above 127 is kept by its low
+    /// 8 bits (200 is stored as -56) instead of failing. Refreshes the
+    /// record's tag map and aligned-span cache first; a record whose values
+    /// cannot be worked out throws and adds nothing.
+    void AddRecord(const BamRecord& record, int64_t vOffset);
+
     /// Adds the next row. A row is taken whole or not at all: a reference
     /// index without a range (std::out_of_range) adds nothing. Does nothing
     /// once the builder is closed.
@@ -51,6 +62,12 @@ public:
     /// Writes the index file; a second call does nothing. On failure the
     /// builder stays open and no index file is left.
     void Close();
+
+    /// Ends an unfinished build without writing anything: the scratch file
+    /// goes, an index already on disk stays as it was, and Close() and the
+    /// destructor then do nothing. For callers whose input failed part-way,
+    /// as an index of only some records would pass for a whole one.
+    void Abandon();
 
 private:
     class Impl;

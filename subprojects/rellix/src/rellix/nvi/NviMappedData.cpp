@@ -1,5 +1,7 @@
 #include "rellix/nvi/NviMappedData.h"
 
+#include "rellix/nvi/NviRecordValues.h"
+
 namespace Nuvora {
 namespace BAM {
 
@@ -27,6 +29,21 @@ std::pair<uint32_t, uint32_t> NviMappedData::DeletedAndInsertedBasesAt(size_t ro
     const uint32_t deleted = refEnd - refStart - matches - mismatches;
     const uint32_t inserted = queryEnd - queryStart - matches - mismatches;
     return {deleted, inserted};
+}
+
+void NviMappedData::AddRecord(const BamRecord& record)
+{
+    NviRow row;
+    internal::TakeMappedValues(record, row);
+    tId.push_back(row.tId);
+    tStart.push_back(row.tStart);
+    tEnd.push_back(row.tEnd);
+    aStart.push_back(row.aStart);
+    aEnd.push_back(row.aEnd);
+    revStrand.push_back(row.revStrand);
+    nM.push_back(row.nM);
+    nMM.push_back(row.nMM);
+    mapQV.push_back(row.mapQV);
 }
 
 }  // namespace BAM

@@ -8,6 +8,8 @@
 namespace Nuvora {
 namespace BAM {
 
+class BamRecord;
+
 /// The MappedData section of an NVI index: the alignment values of each
 /// record. Positions that a record lacks are -1, stored as 0xFFFFFFFF in the
 /// unsigned columns.
@@ -25,6 +27,11 @@ struct NviMappedData {
     NviMappedData() = default;
     /// Empty columns with room for count rows each.
     explicit NviMappedData(size_t count);
+
+    /// Appends the record's nine alignment values; an unmapped record gets
+    /// its accessors' unmapped values (-1 positions, mapping quality as
+    /// stored).
+    void AddRecord(const BamRecord& record);
 
     /// (deleted, inserted) bases of a row, computed modulo 2^32 from the
     /// reference and query spans less the matches and mismatches. Throws
