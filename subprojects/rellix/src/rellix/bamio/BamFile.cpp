@@ -12,6 +12,7 @@
 #include "rellix/ErrnoReason.h"
 #include "rellix/FileUtilities.h"
 #include "rellix/bamio/HtslibLogging.h"
+#include "rellix/nvi/CreateNviIndexForBam.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -197,6 +198,16 @@ bool BamFile::NviFileExists() const
 bool BamFile::NviFileIsNewer() const
 {
     return IsNoOlderThanFile(d_->filename, NviFilename());
+}
+
+void BamFile::CreateNviFile() const
+{
+    CreateNviIndexForBam(*this, -1, 4);
+}
+
+void BamFile::EnsureNviFileExists() const
+{
+    if (!NviFileExists()) CreateNviFile();
 }
 
 }  // namespace BAM

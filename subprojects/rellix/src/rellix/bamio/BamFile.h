@@ -16,7 +16,7 @@ namespace BAM {
 ///
 /// Besides the header and its references, it names, checks and builds the
 /// file's BAI index (the file name followed by ".bai") and names and checks
-/// its NVI index (followed by ".nvi").
+/// builds its NVI index (followed by ".nvi").
 ///
 /// Failures are std::runtime_error "[rellix] BAM file ERROR: ..." naming the
 /// file. A moved-from object may only be destroyed or assigned to.
@@ -71,6 +71,13 @@ public:
     bool NviFileExists() const;
     /// As StandardIndexIsNewer, for the NVI file.
     bool NviFileIsNewer() const;
+    /// Builds the NVI index next to the file (compression level -1, 4
+    /// threads), replacing an existing one only once the new one is complete.
+    /// A failed build leaves no index of its own.
+    void CreateNviFile() const;
+    /// Builds the NVI index only when there is none; an existing index is
+    /// kept even when it is older than the file.
+    void EnsureNviFileExists() const;
 
 private:
     struct Private;

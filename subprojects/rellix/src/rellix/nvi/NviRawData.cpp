@@ -1,7 +1,19 @@
 #include "rellix/nvi/NviRawData.h"
 
+#include "rellix/nvi/NviIndexIO.h"
+
 namespace Nuvora {
 namespace BAM {
+
+NviRawData::NviRawData(const std::string& nviFile)
+{
+    NviIndexIO::Load(*this, nviFile);
+}
+
+NviRawData::NviRawData(std::string&& nviFile) : filename_{std::move(nviFile)}
+{
+    NviIndexIO::Load(*this, filename_);
+}
 
 NviRawData& NviRawData::Version(uint32_t version)
 {

@@ -22,6 +22,11 @@ public:
     /// An empty index: version 0x00030002, all three optional sections
     /// flagged, no reads, empty columns and no file name.
     NviRawData() = default;
+    /// Loads the named file (NviIndexIO::Load); the stored file name stays
+    /// empty.
+    explicit NviRawData(const std::string& nviFile);
+    /// Loads the named file and keeps its name as Filename().
+    explicit NviRawData(std::string&& nviFile);
 
     /// The file the index was loaded from; empty when it was not loaded from
     /// one file.
