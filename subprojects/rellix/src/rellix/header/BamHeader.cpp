@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "rellix/bamio/BamFile.h"
 #include "rellix/header/BamFormatVersion.h"
 #include "rellix/header/HeaderLine.h"
 
@@ -94,6 +96,16 @@ BamHeader::BamHeader(const std::vector<BamHeader>& headers)
         throw std::runtime_error{"[rellix] BAM header merging ERROR: no input headers provided"};
     d_ = headers.front().d_;
     for (auto header = headers.begin() + 1; header != headers.end(); ++header) *this += *header;
+}
+
+BamHeader::BamHeader(const std::vector<std::string>& filenames)
+{
+    if (filenames.empty())
+        throw std::runtime_error{"[rellix] BAM header merging ERROR: no input filenames provided"};
+    std::vector<BamHeader> headers;
+    headers.reserve(filenames.size());
+    for (const std::string& filename : filenames) headers.push_back(BamFile{filename}.Header());
+    *this = BamHeader{headers};
 }
 
 BamHeader BamHeader::DeepCopy() const

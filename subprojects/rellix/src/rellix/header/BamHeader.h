@@ -44,6 +44,13 @@ public:
     /// merged in with operator+=, in order. Throws std::runtime_error for an
     /// empty list and the first failing merge's error.
     explicit BamHeader(const std::vector<BamHeader>& headers);
+    /// The merged header of BAM files: each is opened as a BamFile (with all
+    /// its checks, the first failure ending the construction), and the
+    /// headers are merged in list order as above. An empty list throws "[rellix] BAM header
+    /// merging ERROR: no input filenames provided". Pass a
+    /// std::vector<std::string>: a braced list of string literals is
+    /// ambiguous with the SAM-text constructor and does not compile.
+    explicit BamHeader(const std::vector<std::string>& filenames);
 
     /// A new header holding copies of everything in this one.
     BamHeader DeepCopy() const;
