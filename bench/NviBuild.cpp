@@ -1,21 +1,33 @@
-// NVI builder: time and peak memory for indexes of 1 and 4 million rows.
-// The builder keeps fixed 64 KiB column buffers and spills them to its
-// scratch file, so the peak resident memory should not grow with the row
-// count; the figures show whether it does.
+// NVI builder: time and peak memory for indexes of 1 and 4 million rows,
+// first from rows handed over directly, then from BAM files of as many small
+// records (written first with BamWriter, then indexed by
+// CreateNviIndexForBam). The builder keeps fixed 64 KiB column buffers and
+// spills them to its scratch file, so the peak resident memory should not
+// grow with the row count; the figures show whether it does. Each BAM step
+// runs in a child process of its own, so that its peak is its own.
 //
-// Usage: NviBuild [directory]   (default /tmp; the index files are removed)
+// Usage: NviBuild [directory]   (default /tmp; the files made are removed)
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 
+#include "rellix/bamio/BamFile.h"
+#include "rellix/bamio/BamWriter.h"
+#include "rellix/header/BamHeader.h"
+#include "rellix/nvi/CreateNviIndexForBam.h"
 #include "rellix/nvi/NviBuilder.h"
+#include "rellix/record/BamRecord.h"
+#include "rellix/record/Tag.h"
 
 namespace {
 
-using Nuvora::BAM::NviBuilder;
-using Nuvora::BAM::NviRow;
+using namespace Nuvora::BAM;
 
 long PeakResidentKiB()
 {
@@ -51,19 +63,72 @@ void Build(const std::string& nviFile, uint32_t rows)
     builder.Close();
 }
 
+void WriteBam(const std::string& bamFile, uint32_t records)
+{
+    const BamHeader header{
+        "@HD\tVN:1.6\tSO:coordinate\n@SQ\tSN:chr1\tLN:100000000\n"
+        "@RG\tID:1a2b3c4d\tPU:m1\tDS:READTYPE=SUBREAD\n"};
+    BamWriter writer{bamFile, header, BamWriter::Config{}};
+    BamRecord record;
+    record.Impl().SetReferenceId(0).SetMapped(true).SetMapQuality(60);
+    record.Impl().SetCigarData("20=");
+    record.Impl().SetSequenceAndQualities("ACGTACGTACGTACGTACGT");
+    record.Impl().AddTag("RG", Tag{std::string{"1a2b3c4d"}});
+    for (uint32_t i = 0; i < records; ++i) {
+        record.Impl()
+            .SetName("m1/" + std::to_string(i) + "/0_20")
+            .SetPosition(static_cast<int32_t>(i));
+        writer.Write(record);
+    }
+    writer.Close();
+}
+
+// Runs step in a child process; its wall time and the child's peak RSS.
+template <typename Step>
+void RunInChild(const char* label, uint32_t records, Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s of %u records failed\n", label, records);
+        std::exit(1);
+    }
+    std::printf("%-12s %10u %10.2f %16ld\n", label, records, elapsed.count(), usage.ru_maxrss);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::string directory = argc > 1 ? argv[1] : "/tmp";
     const std::string nviFile = directory + "/rellix-bench.nvi";
-    std::printf("%10s %10s %16s\n", "rows", "seconds", "peak RSS (KiB)");
+    std::printf("%-12s %10s %10s %16s\n", "step", "rows", "seconds", "peak RSS (KiB)");
     for (const uint32_t rows : {1000000u, 4000000u}) {
         const auto start = std::chrono::steady_clock::now();
         Build(nviFile, rows);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        std::printf("%10u %10.2f %16ld\n", rows, elapsed.count(), PeakResidentKiB());
+        std::printf("%-12s %10u %10.2f %16ld\n", "rows", rows, elapsed.count(), PeakResidentKiB());
         std::remove(nviFile.c_str());
+    }
+    const std::string bamFile = directory + "/rellix-bench.bam";
+    for (const uint32_t records : {1000000u, 4000000u}) {
+        RunInChild("write BAM", records, [&] { WriteBam(bamFile, records); });
+        RunInChild("index BAM", records, [&] { CreateNviIndexForBam(BamFile{bamFile}, -1, 4); });
+        std::remove((bamFile + ".nvi").c_str());
+        std::remove(bamFile.c_str());
     }
     return 0;
 }
