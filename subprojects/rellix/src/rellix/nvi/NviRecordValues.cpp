@@ -43,10 +43,8 @@ void TakeMappedValues(const BamRecord& record, NviRow& row)
     row.tId = record.ReferenceId();
     row.tStart = static_cast<uint32_t>(record.ReferenceStart());
     row.tEnd = static_cast<uint32_t>(record.ReferenceEnd());
-    // The record's aligned query span has no accessor on this branch yet;
-    // until it has, both stay at the "cannot be computed" value.
-    row.aStart = 0xFFFFFFFF;
-    row.aEnd = 0xFFFFFFFF;
+    row.aStart = static_cast<uint32_t>(record.AlignedStart());
+    row.aEnd = static_cast<uint32_t>(record.AlignedEnd());
     row.revStrand = record.AlignedStrand() == Data::Strand::REVERSE ? 1 : 0;
     const auto [matches, mismatches] = record.NumMatchesAndMismatches();
     row.nM = static_cast<uint32_t>(matches);
