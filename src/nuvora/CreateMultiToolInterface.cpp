@@ -2,9 +2,9 @@
 
 #include "nuvora/KivInterface.h"
 #include "nuvora/KivRunner.h"
-#include "nuvora/PigmorerInterface.h"
-#include "nuvora/PigmorerRunner.h"
 #include "nuvora/ProgramVersion.h"
+#include "nuvora/pigmora/PigmorerInterface.h"
+#include "nuvora/pigmora/PigmorerRunner.h"
 
 namespace Nuvora {
 namespace Selvo {

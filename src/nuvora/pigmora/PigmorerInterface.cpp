@@ -1,4 +1,4 @@
-#include "nuvora/PigmorerInterface.h"
+#include "nuvora/pigmora/PigmorerInterface.h"
 
 #include "nuvora/ProgramVersion.h"
 

@@ -1,4 +1,4 @@
-#include "nuvora/PigmorerRunner.h"
+#include "nuvora/pigmora/PigmorerRunner.h"
 
 #include "logging/LogMessage.h"
 
