@@ -137,15 +137,16 @@ TEST_F(TovraTest, ErrorsBeforeTheRunnerEndWithStatusOne)
     }
 }
 
-TEST_F(TovraTest, UnbuiltToolsSayTheyAreUnavailable)
+TEST_F(TovraTest, ToolRunsLogToTheLogFile)
 {
     const Outcome run = Tovra({"pigmora", "--log-file", "run.log", "a", "b", "c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     const std::string log = ReadFile(dir_ / "run.log");
-    EXPECT_NE(log.find(" -|- ERROR -|- PigmorerRunner -|- "), std::string::npos) << log;
-    EXPECT_NE(log.find("not available in this build"), std::string::npos) << log;
+    EXPECT_NE(log.find(" -|- FATAL -|- "), std::string::npos) << log;
+    EXPECT_NE(log.find("tovra pigmora ERROR: Cannot open read info file: \"a\""), std::string::npos)
+        << log;
 
     const Outcome missingDir =
         Tovra({"pigmora", "--log-file", "no/such/dir/run.log", "a", "b", "c"});

@@ -1,0 +1,285 @@
+// Runs of "tovra pigmora" on BAM files made here, through the built program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nuvora/pigmora/ClusterTags.h"
+#include "nuvora/testing/PigmoraOutputs.h"
+#include "nuvora/testing/RunTovra.h"
+#include "rellix/testing/BamFiles.h"
+#include "rellix/testing/BgzfFiles.h"
+
+using namespace Nuvora::Selvo;
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::HaveSamtools;
+using Nuvora::BAM::testing::ReadFile;
+using Nuvora::BAM::testing::TempDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMappedReads = 2400;
+constexpr int kUnmappedReads = 30;
+
+/// A sorted BAM of kMappedReads mapped reads on two references and
+/// kUnmappedReads unmapped ones; read 7 already carries "HP" and "YC", every
+/// read an "NM" tag. Reads whose number is divisible by 3 are not listed in
+/// the read information: ListedReadInfo.
+std::string WriteReadsBam(const TempDirectory& dir, const std::string& name = "in.bam")
+{
+    std::mt19937 random{5};
+    std::string sam =
+        "@HD\tVN:1.6\tSO:coordinate\n@SQ\tSN:locusA\tLN:50000\n"
+        "@SQ\tSN:locusB\tLN:50000\n";
+    const auto bases = [&random](size_t length) {
+        std::string seq;
+        for (size_t i = 0; i < length; ++i) seq += "ACGT"[random() % 4];
+        return seq;
+    };
+    for (int i = 0; i < kMappedReads + kUnmappedReads; ++i) {
+        const bool mapped = i < kMappedReads;
+        const std::string reference = i < kMappedReads / 2 ? "locusA" : "locusB";
+        const int position = 1 + (i % (kMappedReads / 2)) * 20;
+        sam += "read" + std::to_string(i) + "\t" + (mapped ? (i % 2 ? "16" : "0") : "4") + "\t" +
+               (mapped ? reference + "\t" + std::to_string(position) + "\t60\t80M"
+                       : std::string{"*\t0\t0\t*"}) +
+               "\t*\t0\t0\t" + bases(80) + "\t*\tNM:i:0" +
+               (i == 7 ? "\tHP:Z:old_1\tYC:Z:0,0,0" : "") + "\n";
+    }
+    return Nuvora::BAM::testing::WriteAlignmentFile(dir, name, sam);
+}
+
+std::string Guide(int read)
+{
+    return read % 2 ? "locusB" : "locusA";
+}
+std::string Cluster(int read)
+{
+    return std::to_string(read % 17 - 5);
+}
+
+/// The read information of every read not divisible by 3, as "tovra cluster"
+/// writes it, and a name that no record carries.
+std::string ListedReadInfo(const TempDirectory& dir)
+{
+    std::string text;
+    for (int i = 0; i < kMappedReads + kUnmappedReads; ++i) {
+        if (i % 3 == 0) continue;
+        text += "read" + std::to_string(i) + " " + Guide(i) +
+                " + none 1.000000 f:9/s:0/sum:9 s.fastq read " + Cluster(i) + " 1.0 3 0.0\n";
+    }
+    text += "elsewhere locusA + none 1 f s read 1 1 3 0\n";
+    return dir.Write("read_info.txt", text);
+}
+
+class PigmorerRunnerTest : public ::testing::Test {
+protected:
+    TovraRun Pigmora(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"pigmora", "--log-level", "DEBUG"});
+        return RunTovra(dir_, args);
+    }
+
+    bool Exists(const std::string& file) const { return fs::exists(file); }
+
+    /// Neither the output nor its index nor the temporary file is there.
+    void ExpectNoOutput(const std::string& out) const
+    {
+        EXPECT_FALSE(Exists(out));
+        EXPECT_FALSE(Exists(out + ".bai"));
+        EXPECT_FALSE(Exists(out + ".tmp"));
+    }
+
+    TempDirectory dir_;
+};
+
+}  // namespace
+
+TEST_F(PigmorerRunnerTest, ListedReadsGetGuideClusterAndColour)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    const TovraRun run = Pigmora({info, in, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& text : std::vector<std::string>{
+             "INFO -|- PigmorerRunner -|- ", "Welcome to Pigmora.",
+             "There are " + std::to_string((kMappedReads + kUnmappedReads) * 2 / 3 + 1) +
+                 " reads in readInfo.",
+             "Pigmora finished without error. Goodbye."})
+        EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+    EXPECT_TRUE(Exists(out + ".bai"));
+    EXPECT_FALSE(Exists(out + ".tmp"));
+
+    const auto tags = ColourTags(out);
+    ASSERT_EQ(tags.size(), static_cast<size_t>((kMappedReads + kUnmappedReads) * 2 / 3));
+    for (int i = 0; i < kMappedReads + kUnmappedReads; ++i) {
+        const auto found = tags.find("read" + std::to_string(i));
+        if (i % 3 == 0) {
+            EXPECT_EQ(found, tags.end()) << i;
+            continue;
+        }
+        ASSERT_NE(found, tags.end()) << i;
+        // Read 7 carried older values: they are replaced.
+        EXPECT_EQ(found->second.first, Guide(i) + "_" + Cluster(i)) << i;
+        EXPECT_EQ(found->second.second, ClusterColour(std::stoi(Cluster(i)))) << i;
+    }
+    EXPECT_EQ(tags.at("read1").second, "166,206,227");  // cluster -4
+    EXPECT_EQ(tags.at("read19").second, "31,120,180");  // cluster -3
+
+    if (!HaveSamtools()) GTEST_SKIP() << "samtools not installed";
+    EXPECT_EQ(std::system(("samtools quickcheck '" + out + "'").c_str()), 0);
+    EXPECT_EQ(RecordsWithoutColourTags(dir_, out), RecordsWithoutColourTags(dir_, in));
+    EXPECT_EQ(Nuvora::BAM::testing::CommandOutput(dir_, "samtools idxstats '" + out + "'"),
+              "locusA\t50000\t1200\t0\nlocusB\t50000\t1200\t0\n*\t0\t0\t30\n");
+}
+
+TEST_F(PigmorerRunnerTest, OutputIsTheSameAtEveryThreadCount)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    std::string first;
+    for (const std::string threads : {"1", "3", "0"}) {
+        const std::string out = dir_.File("out" + threads + ".bam");
+        ASSERT_EQ(Pigmora({"-j", threads, info, in, out}).status, 0) << threads;
+        if (first.empty()) first = ReadFile(out);
+        EXPECT_EQ(ReadFile(out), first) << threads;
+    }
+}
+
+TEST_F(PigmorerRunnerTest, NamesThatCannotWorkAreRefusedBeforeAnythingIsWritten)
+{
+    const std::string in = WriteReadsBam(dir_, "a.bam");
+    const std::string info = ListedReadInfo(dir_);
+    const std::string before = ReadFile(in);
+    const std::string same = "Input and Output cannot be the same file, see usage.";
+    const std::vector<std::vector<std::string>> table{
+        {"", in, dir_.File("o.bam"), "Missing input read info file, see usage."},
+        {info, "", dir_.File("o.bam"), "Missing input bam file, see usage."},
+        {info, in, "", "Missing output bam file, see usage."},
+        {info, in, in, same},
+        {info, dir_.Path().string() + "/./a.bam", in, same},
+        {info, in, dir_.Path().string() + "/./a.bam", same},
+        {info, in, "-",
+         "Output bam file cannot be the standard output (\"-\"): it is indexed after writing, see "
+         "usage."}};
+    for (const auto& row : table) {
+        const TovraRun run = Pigmora({row[0], row[1], row[2]});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(" -|- ERROR -|- PigmorerRunner -|- "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row[3]), std::string::npos) << run.err;
+        // Nothing was read: the read information was not loaded.
+        EXPECT_EQ(run.err.find("reads in readInfo"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(in), before);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator{dir_.Path()}, {}).size(), 5u)
+        << "a.bam, its SAM source, read_info.txt and the captured output and error";
+}
+
+TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+
+    // Cut off inside the data: no end-of-file block.
+    const std::string bytes = ReadFile(in);
+    const std::string truncated = dir_.Write("truncated.bam", bytes.substr(0, bytes.size() / 2));
+    // Complete blocks with a valid end-of-file block, but a record cut short.
+    const std::string data = Nuvora::BAM::testing::ReadBgzfFile(in);
+    const std::string cutRecord = dir_.File("cut_record.bam");
+    Nuvora::BAM::testing::WriteBgzfFile(cutRecord, data.substr(0, data.size() - 30));
+    const std::string sam = dir_.Write("reads.sam", "@SQ\tSN:a\tLN:10\n");
+    const std::string duplicate =
+        dir_.Write("duplicate.txt",
+                   "r1 g + n 1 f s l 1 1 1 0\nr2 g + n 1 f s l 1 1 1 0\nr1 h + n 1 f s l 1 1 "
+                   "1 0\n");
+    const std::string blankLine = dir_.Write("blank.txt", "r1 g + n 1 f s l 1 1 1 0\n\nr2\n");
+
+    const std::vector<std::vector<std::string>> table{
+        {info, dir_.File("missing.bam"), out,
+         "tovra pigmora ERROR: [rellix] BAM file ERROR: could not open:\n  file: " +
+             dir_.File("missing.bam")},
+        {info, truncated, out,
+         "tovra pigmora ERROR: [rellix] BAM file ERROR: missing EOF block:\n  file: " + truncated},
+        {info, sam, out,
+         "tovra pigmora ERROR: [rellix] BAM file ERROR: expected BAM, encountered different "
+         "format:\n  file: " +
+             sam},
+        {info, cutRecord, out,
+         "tovra pigmora ERROR: [rellix] BAM reader ERROR: cannot read from corrupted file:\n  "
+         "file: " +
+             cutRecord},
+        {duplicate, in, out, "tovra pigmora ERROR: Duplicate read : \"r1\""},
+        {blankLine, in, out,
+         "tovra pigmora ERROR: Empty line 2 in read info file: \"" + blankLine + "\""},
+        {dir_.File("none.txt"), in, out,
+         "tovra pigmora ERROR: Cannot open read info file: \"" + dir_.File("none.txt") + "\""},
+        {info, in, dir_.File("no/such/dir/out.bam"),
+         "tovra pigmora ERROR: [rellix] BAM writer ERROR: could not open file for writing:\n  "
+         "file: " +
+             dir_.File("no/such/dir/out.bam.tmp")}};
+    for (const auto& row : table) {
+        const TovraRun run = Pigmora({row[0], row[1], row[2]});
+        EXPECT_EQ(run.status, 1) << row[3];
+        EXPECT_NE(run.err.find(" -|- FATAL -|- "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row[3]), std::string::npos) << run.err;
+        ExpectNoOutput(row[2]);
+    }
+}
+
+TEST_F(PigmorerRunnerTest, AFailedIndexTakesTheOutputBackAndAnOlderOutputSurvivesAFailedRead)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    // The index cannot be written where a folder stands.
+    fs::create_directory(out + ".bai");
+    TovraRun run = Pigmora({info, in, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tovra pigmora ERROR: [rellix] BAM file ERROR: could not create *.bai "
+                           "index:\n  file: " +
+                           out),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(Exists(out + ".tmp"));
+    EXPECT_TRUE(fs::is_directory(out + ".bai"));
+    fs::remove(out + ".bai");
+
+    // A run that fails while reading leaves what an earlier run wrote as it was.
+    ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    const std::string earlier = ReadFile(out);
+    const std::string data = Nuvora::BAM::testing::ReadBgzfFile(in);
+    const std::string cutRecord = dir_.File("cut_record.bam");
+    Nuvora::BAM::testing::WriteBgzfFile(cutRecord, data.substr(0, data.size() - 30));
+    run = Pigmora({info, cutRecord, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFile(out), earlier);
+    EXPECT_TRUE(Exists(out + ".bai"));
+    EXPECT_FALSE(Exists(out + ".tmp"));
+}
+
+TEST_F(PigmorerRunnerTest, NoListedReadKeepsTheCompleteOutputAndEndsWithStatusOne)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = dir_.Write("other.txt", "other g + n 1 f s l 1 1 1 0\n");
+    const std::string out = dir_.File("out.bam");
+    const TovraRun run = Pigmora({info, in, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(" -|- ERROR -|- PigmorerRunner -|- "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No reads tagged."), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("FATAL"), std::string::npos) << run.err;
+    EXPECT_TRUE(Exists(out + ".bai"));
+    // Only the tags that read 7 carried before.
+    const auto tags = ColourTags(out);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags.at("read7"), std::make_pair(std::string{"old_1"}, std::string{"0,0,0"}));
+    if (!HaveSamtools()) GTEST_SKIP() << "samtools not installed";
+    EXPECT_EQ(RecordsWithoutColourTags(dir_, out), RecordsWithoutColourTags(dir_, in));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Nuvora {
+namespace CLI_v2 {
+class Results;
+}
+
+namespace Selvo {
+
+/// The settings of one "pigmora" run, read from the command line before any
+/// file is opened.
+struct PigmorerSettings {
+    /// The writer's compression threads when -j is not given.
+    static constexpr uint64_t DefaultWriterThreads = 4;
+
+    /// Empty names and the default thread count.
+    PigmorerSettings() = default;
+    /// A positional argument missing from the command line throws
+    /// std::out_of_range.
+    explicit PigmorerSettings(const CLI_v2::Results& results);
+
+    std::string readInfoFile;
+    std::string inputBam;
+    std::string outputBam;
+    /// BGZF compression threads of the output: -j when given (0 meaning every
+    /// processor), otherwise DefaultWriterThreads.
+    uint64_t writerThreads = DefaultWriterThreads;
+};
+
+/// Why the run must not start, as the ERROR line that says so; nothing when
+/// the names are usable. Only the first problem found is told: a missing name,
+/// then an output that is the input file (equal names, or the same file on
+/// disk under the output name or under the temporary name the writer uses),
+/// then an output on the standard output, which could not be indexed.
+std::optional<std::string> SettingsProblem(const PigmorerSettings& settings);
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,76 @@
+#include "nuvora/pigmora/PigmorerSettings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli2/CommandLineParser.h"
+#include "cli2/Results.h"
+#include "nuvora/pigmora/PigmorerInterface.h"
+#include "rellix/testing/TempDirectory.h"
+
+using namespace Nuvora::Selvo;
+using Nuvora::BAM::testing::TempDirectory;
+using Nuvora::CLI_v2::internal::CommandLineParser;
+
+namespace {
+
+PigmorerSettings Settings(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "pigmora");
+    const CommandLineParser parser{PigmorerInterface()};
+    return PigmorerSettings{parser.Parse(args)};
+}
+
+std::string Problem(const std::string& info, const std::string& in, const std::string& out)
+{
+    PigmorerSettings settings;
+    settings.readInfoFile = info;
+    settings.inputBam = in;
+    settings.outputBam = out;
+    return SettingsProblem(settings).value_or("");
+}
+
+}  // namespace
+
+TEST(PigmorerSettingsTest, NamesAndWriterThreadsFromTheCommandLine)
+{
+    const auto s = Settings({"info.txt", "in.bam", "out.bam"});
+    EXPECT_EQ(s.readInfoFile, "info.txt");
+    EXPECT_EQ(s.inputBam, "in.bam");
+    EXPECT_EQ(s.outputBam, "out.bam");
+    EXPECT_EQ(s.writerThreads, 4u);
+    EXPECT_EQ(Settings({"-j", "1", "i", "a", "b"}).writerThreads, 1u);
+    // 0 asks for every processor.
+    EXPECT_GE(Settings({"-j", "0", "i", "a", "b"}).writerThreads, 1u);
+    EXPECT_THROW(Settings({"info.txt", "in.bam"}), std::out_of_range);
+}
+
+TEST(PigmorerSettingsTest, ProblemsAreFoundBeforeAnyFileIsOpened)
+{
+    const TempDirectory dir;
+    const std::string input = dir.Write("a.bam", "input");
+    const std::string link = dir.File("link.bam");
+    ASSERT_EQ(::link(input.c_str(), link.c_str()), 0);
+    const std::string same = "Input and Output cannot be the same file, see usage.";
+    const std::vector<std::vector<std::string>> table{
+        {"", "", "", "Missing input read info file, see usage."},
+        {"i", "", "", "Missing input bam file, see usage."},
+        {"i", "a", "", "Missing output bam file, see usage."},
+        {"i", "a.bam", "a.bam", same},
+        // The same file under another name: equal device and inode.
+        {"i", input, dir.Path().string() + "/./a.bam", same},
+        {"i", input, link, same},
+        // The writer would truncate the input under its temporary name.
+        {"i", dir.Write("b.bam.tmp", "input"), dir.File("b.bam"), same},
+        {"i", input, "-",
+         "Output bam file cannot be the standard output (\"-\"): it is indexed after writing, see "
+         "usage."},
+        {"i", input, dir.File("new.bam"), ""},
+        {"i", "-", dir.File("new.bam"), ""}};
+    for (const auto& row : table) EXPECT_EQ(Problem(row[0], row[1], row[2]), row[3]) << row[2];
+}
