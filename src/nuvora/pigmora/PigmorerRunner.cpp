@@ -7,20 +7,24 @@
 #include "nuvora/pigmora/OutputCleanup.h"
 #include "nuvora/pigmora/PigmorerReadInfo.h"
 #include "nuvora/pigmora/PigmorerSettings.h"
+#include "nuvora/pigmora/ThreadedBamReader.h"
 #include "rellix/bamio/BamFile.h"
-#include "rellix/bamio/BamReader.h"
 #include "rellix/bamio/BamWriter.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
+/// Inflating blocks ahead of the tagging thread; more gain nothing, as one
+/// thread tags and serialises every record.
+constexpr uint32_t ReaderThreads = 2;
+
 /// Copies every record of the input to the output, tagging the listed ones,
 /// completes and indexes the output; returns how many records were tagged.
 size_t WriteTaggedCopy(const BAM::BamFile& input, const PigmorerSettings& settings,
                        const PigmorerReadInfoMap& readInfo)
 {
-    BAM::BamReader reader{input};
+    ThreadedBamReader reader{input, ReaderThreads};
     OutputCleanup cleanup{settings.outputBam};
     BAM::BamWriter writer{settings.outputBam, reader.Header(),
                           BAM::BamWriter::Config{-1, settings.writerThreads,
