@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "nuvora/LabelChimeras.h"
+#include "nuvora/cluster/LabelChimeras.h"
 
 namespace {
 

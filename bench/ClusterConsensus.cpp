@@ -19,8 +19,8 @@
 #include <random>
 #include <string>
 
-#include "nuvora/ClusterConsensus.h"
-#include "nuvora/ReverseComplement.h"
+#include "nuvora/cluster/ClusterConsensus.h"
+#include "nuvora/cluster/ReverseComplement.h"
 #include "rellix/FaiIndex.h"
 
 namespace {

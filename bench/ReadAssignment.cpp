@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nuvora/ReadAssigner.h"
+#include "nuvora/cluster/ReadAssigner.h"
 #include "tessel/KmerParser.h"
 
 namespace {

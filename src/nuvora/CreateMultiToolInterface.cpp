@@ -1,8 +1,8 @@
 #include "nuvora/CreateMultiToolInterface.h"
 
-#include "nuvora/KivInterface.h"
-#include "nuvora/KivRunner.h"
 #include "nuvora/ProgramVersion.h"
+#include "nuvora/cluster/KivInterface.h"
+#include "nuvora/cluster/KivRunner.h"
 #include "nuvora/pigmora/PigmorerInterface.h"
 #include "nuvora/pigmora/PigmorerRunner.h"
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/pigmora/ClusterTags.h"
-#include "nuvora/testing/PigmoraOutputs.h"
-#include "nuvora/testing/RunTovra.h"
+#include "nuvora/pigmora/testing/PigmoraOutputs.h"
 
 using namespace Nuvora::Selvo::testing;
 using Nuvora::BAM::testing::TempDirectory;

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "nuvora/cluster/testing/CapturedLog.h"
 #include "nuvora/pigmora/PigmorerSettings.h"
-#include "nuvora/testing/CapturedLog.h"
 #include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::Selvo;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/pigmora/ClusterTags.h"
-#include "nuvora/testing/PigmoraOutputs.h"
-#include "nuvora/testing/RunTovra.h"
+#include "nuvora/pigmora/testing/PigmoraOutputs.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/BgzfFiles.h"
 

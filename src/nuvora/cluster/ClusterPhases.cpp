@@ -1,0 +1,50 @@
+#include "nuvora/cluster/ClusterPhases.h"
+
+#include <exception>
+
+#include "logging/LogMessage.h"
+#include "nuvora/cluster/ClusterConsensus.h"
+#include "nuvora/cluster/ClusterFrequencies.h"
+#include "nuvora/cluster/ClusterOutput.h"
+#include "nuvora/cluster/GroupClustersByLocus.h"
+#include "nuvora/cluster/LabelChimeras.h"
+#include "nuvora/cluster/LocusClustering.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+int RunClusterPhases(const KivSettings& settings,
+                     const std::unordered_set<std::string>& offTargetGroups, LocusReadMap& loci)
+{
+    using Logging::LogLevel;
+
+    ClusterMap clusters = ClusterReads(loci, settings);
+
+    if (!settings.skipConsensus) {
+        NUVORA_LOG_AS("KivRunner", LogLevel::INFO)
+            << "Generating consensus sequences for clusters.";
+        GenConsensus(clusters, settings.trimEnds, settings.numThreads, settings.maxConsensusReads,
+                     settings.minReadQv, settings.maxAmpliconSize);
+    }
+
+    LocusClusterMap byLocus = GroupClustersByLocus(clusters);
+    clusters.clear();
+
+    if (!settings.skipConsensus) {
+        ComputeClusterFrequencies(byLocus);
+        LabelChimeras(byLocus);
+    }
+
+    const ClusterFilterSettings filterSettings{settings.minClusterReadCount,
+                                               settings.minClusterFrequency, offTargetGroups};
+    try {
+        WriteClusterOutputs(byLocus, settings.prefix, filterSettings);
+    } catch (const OutputFileError& e) {
+        NUVORA_LOG_AS("KivRunner", LogLevel::ERROR) << e.what();
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,167 @@
+#include "nuvora/cluster/GuideInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "logging/Logger.h"
+#include "nuvora/cluster/testing/SequenceFixtures.h"
+#include "rellix/testing/Fixtures.h"
+#include "tessel/DBGraph.h"
+#include "tessel/KmerParser.h"
+
+using namespace Nuvora::Selvo;
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::TempDirectory;
+using Nuvora::Logging::Logger;
+using Nuvora::Logging::LogLevel;
+
+namespace {
+
+uint64_t Canonical(const std::string& kmer)
+{
+    const Nuvora::Tessel::KmerParser parser{static_cast<uint8_t>(kmer.size())};
+    return parser.Parse(kmer).at(0).CanonicalValue();
+}
+
+/// GetGuideInfo with its INFO lines captured.
+GuideInfo Guides(const std::string& input, uint8_t k, bool noHpc, std::string* log = nullptr)
+{
+    std::ostringstream out;
+    GuideInfo guides;
+    {
+        Logger logger{out, LogLevel::INFO};
+        Logger::Current(&logger);
+        try {
+            guides = GetGuideInfo(input, k, noHpc);
+        } catch (...) {
+            Logger::Current(&Logger::Default());
+            throw;
+        }
+        Logger::Current(&Logger::Default());
+    }
+    if (log) *log = out.str();
+    return guides;
+}
+
+}  // namespace
+
+TEST(GuideInfoTest, KeepsKmersOfExactlyOneGuideRecord)
+{
+    const TempDirectory dir;
+    // k = 3: AAC is shared; AAA repeats inside g1 and stays, ACG is g2's.
+    const auto fasta =
+        WriteIndexedFasta(dir, "guides.fasta", {{"g1|A", "AAAAC"}, {"g2|B", "AACG"}});
+    std::string log;
+    const auto guides = Guides(fasta, 3, false, &log);
+    EXPECT_EQ(guides.nameToGuide,
+              (std::unordered_map<std::string, int32_t>{{"g1|A", 1}, {"g2|B", 2}}));
+    ASSERT_EQ(guides.kmerToGuide.size(), 2u);
+    EXPECT_EQ(guides.kmerToGuide.at(Canonical("AAA")), 1);
+    EXPECT_EQ(guides.kmerToGuide.at(Canonical("ACG")), 2);
+
+    const std::vector<std::string> order{
+        "GraphProcessing -|- ",         "2 sequence entries.\n",
+        "3 nodes before filtering.\n",  // AAA, AAC, ACG
+        "2 nodes after filtering.\n\n", "GetGuideInfo -|- ",
+        "Processing 2 guide loci.\n",   "There are 2 unique kmers within guide sequence(s).\n\n"};
+    size_t at = 0;
+    for (const auto& text : order) {
+        const auto found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << "\n" << log;
+        at = found + text.size();
+    }
+}
+
+TEST(GuideInfoTest, NumbersRecordsAcrossTheFilesOfAList)
+{
+    const TempDirectory dir;
+    std::mt19937 random{3};
+    const auto first = WriteIndexedFasta(
+        dir, "a.fasta", {{"r1", RandomBases(random, 40)}, {"r2", RandomBases(random, 40)}});
+    const auto second = WriteIndexedFasta(dir, "b.fa", {{"r3", RandomBases(random, 40)}});
+    const auto fofn = dir.Write("guides.fofn", first + "\n" + second + "\n");
+    std::string log;
+    const auto guides = Guides(fofn, 11, false, &log);
+    EXPECT_EQ(guides.nameToGuide,
+              (std::unordered_map<std::string, int32_t>{{"r1", 1}, {"r2", 2}, {"r3", 3}}));
+    EXPECT_NE(log.find("Processing 3 guide loci."), std::string::npos) << log;
+    EXPECT_EQ(guides.kmerToGuide.size(), 3u * 30);
+
+    EXPECT_TRUE(Guides(dir.Write("empty.fofn", ""), 11, false).nameToGuide.empty());
+}
+
+TEST(GuideInfoTest, NoHpcCompressesGuides)
+{
+    const TempDirectory dir;
+    const auto fasta = WriteIndexedFasta(dir, "g.fasta", {{"g", "AAACCG"}});
+    const auto compressed = Guides(fasta, 3, true);
+    ASSERT_EQ(compressed.kmerToGuide.size(), 1u);
+    EXPECT_TRUE(compressed.kmerToGuide.contains(Canonical("ACG")));
+    EXPECT_EQ(Guides(fasta, 3, false).kmerToGuide.size(), 4u);
+}
+
+TEST(GuideInfoTest, RefusesDuplicateNamesShortGuidesAndBadSizes)
+{
+    const TempDirectory dir;
+    const auto duplicate = WriteIndexedFasta(
+        dir, "dup.fasta", {{"g1", "ACGTACGT"}, {"g2", "TTGACC"}, {"g1", "GGCATT"}});
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(duplicate, 3, false); }),
+              "Duplicate guide sequence name: \"g1\" (guide records 1 and 3, the second in " +
+                  duplicate + "). Guide names must be unique.");
+
+    const auto shortGuide = WriteIndexedFasta(dir, "short.fasta", {{"g1", "ACGTACGT"}});
+    EXPECT_EQ(
+        ErrorOf<std::runtime_error>([&] { Guides(shortGuide, 9, false); }),
+        "Guide record \"g1\" in \"" + shortGuide + "\" has 8 bases, fewer than the k-mer size 9.");
+    EXPECT_EQ(ErrorOf<std::invalid_argument>([&] { Guides(shortGuide, 0, false); }),
+              "[tessel] parsing ERROR: kmerSize must be in the range [1, 32].");
+}
+
+TEST(GuideInfoTest, KeepsWhatTheFilteredGuideGraphKeeps)
+{
+    // Guides that share stretches with each other and repeat within themselves.
+    const TempDirectory dir;
+    std::mt19937 random{11};
+    const auto shared = RandomBases(random, 30);
+    std::vector<std::pair<std::string, std::string>> records;
+    for (int g = 0; g < 6; ++g) {
+        const auto own = RandomBases(random, 50);
+        records.emplace_back("g" + std::to_string(g), own + (g % 2 ? shared : own) + own);
+    }
+    const auto fasta = WriteIndexedFasta(dir, "guides.fasta", records);
+    for (const bool noHpc : {false, true}) {
+        Nuvora::Tessel::DBGraph graph{9, 6};
+        GraphProcessing(fasta, graph, noHpc, 9, 1, true);
+        KmerToGuideMap expected;
+        for (const auto& [value, node] : graph.Nodes()) {
+            expected.emplace(value, static_cast<int32_t>(node.FirstReadId()));
+        }
+        EXPECT_EQ(Guides(fasta, 9, noHpc).kmerToGuide, expected);
+    }
+}
+
+TEST(GuideInfoTest, RefusesEmptyGroupsAndStaleIndexes)
+{
+    const TempDirectory dir;
+    const auto emptyGroup = WriteIndexedFasta(dir, "group.fasta", {{"a|", "ACGTACGT"}});
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(emptyGroup, 3, false); }),
+              "Guide record \"a|\" in \"" + emptyGroup +
+                  "\" has an empty group name (nothing follows its '|').");
+
+    // The file gained or lost a record after its index was made.
+    for (const std::string& extra : {std::string{">g2\nTTGACC\n"}, std::string{}}) {
+        const auto stale =
+            WriteIndexedFasta(dir, "stale.fasta", {{"g1", "ACGTACGT"}, {"g3", "GGCATT"}});
+        const std::string first = ">g1\nACGTACGT\n";
+        dir.Write("stale.fasta", first + extra + (extra.empty() ? "" : ">g3\nGGCATT\n"));
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(stale, 3, false); }),
+                  "The index \"" + stale + ".fai\" does not match its FASTA file \"" + stale +
+                      "\": it lists 2 records, the file holds " + (extra.empty() ? "1" : "3") +
+                      ". Rebuild the index.");
+    }
+}

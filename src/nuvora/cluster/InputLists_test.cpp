@@ -1,0 +1,118 @@
+#include "nuvora/cluster/InputLists.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "rellix/testing/Fixtures.h"
+#include "rellix/testing/TempDirectory.h"
+
+using namespace Nuvora::Selvo;
+using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::TempDirectory;
+
+namespace {
+
+std::string Error(const std::function<void()>& call)
+{
+    return ErrorOf<std::runtime_error>(call);
+}
+
+}  // namespace
+
+TEST(InputListsTest, SequenceFileNamesExpandToThemselves)
+{
+    for (const std::string name : {"guides.fa", "guidesfa", "fa", "r.fastq", "r.fq", "g.fasta"}) {
+        EXPECT_EQ(ExpandInputFiles(name), std::vector<std::string>{name});
+    }
+    for (const std::string name : {"guides.FASTA", "reads.fq.gz", "", "reads.txt"}) {
+        EXPECT_EQ(Error([&] { ExpandInputFiles(name); }),
+                  "Unsupported file extension seen, `fofn` expected: \"" + name + "\"");
+    }
+}
+
+TEST(InputListsTest, FofnLineRules)
+{
+    const TempDirectory dir;
+    const auto a = dir.Write("a.fastq", "");
+    const auto b = dir.Write("b.fastq", "");
+    const auto missing = dir.File("missing.fastq");
+    struct Case {
+        std::string content;
+        std::string error;  // empty: expands to a, b
+    };
+    const std::vector<Case> table{
+        {a + "\n" + b + "\n", ""},
+        {a + "\n" + b, ""},
+        {a + "\r\n" + b + "\r\n", ""},
+        {a + "\n" + b + "\n\n", "line 3: Empty line."},
+        {a + "\n\r\n" + b + "\n", "line 2: Empty line."},
+        {a + "\n" + b + "\n" + "a b.fastq\n", "line 3: Unexpected whitespace: \"a b.fastq\""},
+        {a + "\n" + missing + "\n", "Unable to open: " + missing},
+    };
+    const auto fofn = dir.File("in.fofn");
+    for (const auto& [content, error] : table) {
+        dir.Write("in.fofn", content);
+        if (error.empty()) {
+            EXPECT_EQ(ExpandInputFiles(fofn), (std::vector<std::string>{a, b}));
+        } else if (error.starts_with("line ")) {
+            EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), fofn + ", " + error) << content;
+        } else {
+            EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), error) << content;
+        }
+    }
+}
+
+TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
+{
+    std::istringstream in{"z\tq\nb\na"};
+    EXPECT_EQ(ReadFofnLines(in), (std::vector<std::string>{"z\tq", "b", "a"}));
+    std::istringstream gap{"a\n\n"};
+    EXPECT_EQ(Error([&] { ReadFofnLines(gap); }), "line 2: Empty line.");
+    const TempDirectory dir;
+    EXPECT_TRUE(ExpandInputFiles(dir.Write("empty.fofn", "")).empty());
+    const auto missing = dir.File("missing.fofn");
+    EXPECT_EQ(Error([&] { ExpandInputFiles(missing); }), "Cannot open file: \"" + missing + "\"");
+    EXPECT_EQ(Error([] { ReadFileList(""); }), "No file provided.");
+}
+
+TEST(InputListsTest, DirectoriesAreNoLists)
+{
+    const TempDirectory dir;
+    const auto folder = dir.File("reads.fofn");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(Error([&] { ExpandInputFiles(folder); }),
+              "Cannot open file: \"" + folder + "\" is a directory.");
+    const auto listed = dir.File("x.fastq");
+    std::filesystem::create_directories(listed);
+    const auto fofn = dir.Write("in.fofn", listed + "\n");
+    EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }),
+              "Unable to open: " + listed + " is a directory.");
+}
+
+TEST(InputListsTest, OffTargetGroups)
+{
+    EXPECT_TRUE(ReadOffTargetGroups("").empty());
+    const TempDirectory dir;
+    EXPECT_EQ(ReadOffTargetGroups(dir.Write("groups.txt", "locusA\nlocusB\nlocusA\n")),
+              (std::unordered_set<std::string>{"locusA", "locusB"}));
+    EXPECT_EQ(ReadOffTargetGroups(dir.Write("crlf.txt", "locusA\r\nlocusB\r\n")),
+              (std::unordered_set<std::string>{"locusA", "locusB"}));
+    const auto missing = dir.File("nope.txt");
+    EXPECT_EQ(Error([&] { ReadOffTargetGroups(missing); }),
+              "Cannot open file: \"" + missing + "\"");
+}
+
+TEST(HasFastaEndingTest, SuffixRule)
+{
+    for (const std::string name : {"x.fa", "xfa", "fa", "g.fasta"})
+        EXPECT_TRUE(HasFastaEnding(name));
+    for (const std::string name : {"x.FA", "x.fa.gz", "x.fastq", "", "a"}) {
+        EXPECT_FALSE(HasFastaEnding(name)) << name;
+    }
+}

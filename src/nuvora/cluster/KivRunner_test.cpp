@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nuvora/cluster/ReverseComplement.h"
+#include "nuvora/cluster/testing/RunTovra.h"
+#include "nuvora/cluster/testing/SequenceFixtures.h"
+#include "rellix/FaiIndex.h"
+
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::TempDirectory;
+
+namespace {
+
+/// Runs "tovra cluster" with the arguments; its log is the standard error.
+TovraRun RunCluster(const TempDirectory& dir, std::vector<std::string> args)
+{
+    args.insert(args.begin(), "cluster");
+    return RunTovra(dir, args);
+}
+
+/// Checks that the texts occur in the log in this order.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const auto& text : texts) {
+        const auto found = log.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+        at = found + text.size();
+    }
+}
+
+/// Two guide loci, reads of both (one as reverse complement) and two random
+/// reads.
+struct TwoLoci {
+    TwoLoci()
+    {
+        std::mt19937 random{11};
+        const auto a = RandomBases(random, 500);
+        const auto b = RandomBases(random, 500);
+        guides = WriteIndexedFasta(dir, "guides.fasta", {{"a_1|locusA", a}, {"b_1|locusB", b}});
+        auto bReverse = b;
+        Nuvora::Selvo::ReverseComplement(bReverse);
+        reads = WriteFastq(dir, "s1.fastq",
+                           {{"ra1", a.substr(10, 450)},
+                            {"rb1", b},
+                            {"rnd1", RandomBases(random, 400)},
+                            {"ra2", a},
+                            {"rb2", bReverse},
+                            {"rnd2", RandomBases(random, 300)}});
+        // The later phases fetch reads by name.
+        Nuvora::BAM::FaiIndex::Create(reads);
+    }
+
+    TempDirectory dir;
+    std::string guides;
+    std::string reads;
+};
+
+}  // namespace
+
+TEST(KivRunnerTest, FilesReadsOfTwoGuideLoci)
+{
+    const TwoLoci fixture;
+    const auto run = RunCluster(fixture.dir, {"--log-level", "INFO", fixture.guides, fixture.reads,
+                                              fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectInOrder(
+        run.err,
+        {"INFO -|- KivRunner -|- ", "Welcome to tovra.\n", "INFO -|- GraphProcessing -|- ",
+         "2 sequence entries.\n", " nodes before filtering.\n", " nodes after filtering.\n",
+         "INFO -|- GetGuideInfo -|- ", "Processing 2 guide loci.\n",
+         " unique kmers within guide sequence(s).\n", "WARN -|- operator() -|- ",
+         "rnd1 has no guide hits, skipping read.\n", "rnd2 has no guide hits, skipping read.\n",
+         "INFO -|- KivRunner -|- ", "tovra finished without error. Goodbye.\n"});
+    EXPECT_EQ(run.err.find("ra1 has no guide hits"), std::string::npos);
+    EXPECT_EQ(run.err.find("rb2 has no guide hits"), std::string::npos);
+}
+
+TEST(KivRunnerTest, AtTheDefaultLevelOnlyWarningsShow)
+{
+    const TwoLoci fixture;
+    const auto run =
+        RunCluster(fixture.dir, {fixture.guides, fixture.reads, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("INFO"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("rnd1 has no guide hits, skipping read."), std::string::npos);
+}
+
+TEST(KivRunnerTest, EmptyPrefixIsRefusedBeforeAnythingIsOpened)
+{
+    const TempDirectory dir;
+    const auto run = RunCluster(dir, {dir.File("missing.fasta"), dir.File("missing.fastq"), ""});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ExpectInOrder(run.err, {"ERROR -|- KivRunner -|- ", " -|- \n", "ERROR -|- KivRunner -|- ",
+                            "Prefix positional argument required.\n"});
+    EXPECT_EQ(run.err.find("FATAL"), std::string::npos) << run.err;
+}
+
+TEST(KivRunnerTest, EmptyGuideListIsRefused)
+{
+    const TwoLoci fixture;
+    const auto fofn = fixture.dir.Write("guides.fofn", "");
+    const auto run = RunCluster(fixture.dir, {fofn, fixture.reads, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("ERROR -|- KivRunner -|- 0x"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No guide sequences found.\n"), std::string::npos) << run.err;
+}
+
+TEST(KivRunnerTest, InputErrorsEndTheRunWithAFatalLine)
+{
+    const TwoLoci fixture;
+    std::filesystem::remove(fixture.guides + ".fai");
+    auto run = RunCluster(fixture.dir, {fixture.guides, fixture.reads, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("FATAL"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tovra cluster ERROR: [rellix] FASTA reader ERROR: could not load FAI "
+                           "index data:"),
+              std::string::npos)
+        << run.err;
+
+    const auto blank = fixture.dir.Write("my reads.fastq", "@r\nACGT\n+\nIIII\n");
+    const auto guides =
+        WriteIndexedFasta(fixture.dir, "g.fasta", {{"g", "ACGTACGTACGTACGTACGTACGTACGTACGTACGT"}});
+    run = RunCluster(fixture.dir, {guides, blank, fixture.dir.File("out")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Read file path contains a blank: \"" + blank + "\""), std::string::npos)
+        << run.err;
+}
+
+TEST(KivRunnerTest, CommandLineMistakesGiveOneLine)
+{
+    const TwoLoci fixture;
+    const auto badList = fixture.dir.Write(
+        "reads.fofn", fixture.reads + "\n" + fixture.reads + "\n\n" + fixture.reads + "\n");
+    const auto out = fixture.dir.File("out");
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> table{
+        {{fixture.guides}, "tovra cluster ERROR: missing <read input>, <prefix>"},
+        {{fixture.guides, fixture.reads}, "tovra cluster ERROR: missing <prefix>"},
+        {{fixture.guides, fixture.reads, out, "extra"},
+         "[kuprel] command line parser ERROR: unexpected positional argument 'extra'"},
+        {{"--kmer-size", "287", fixture.guides, fixture.reads, out},
+         "tovra cluster ERROR: option --kmer-size must be at most 32, got: 287"},
+        {{"--kmer-size", "0", fixture.guides, fixture.reads, out},
+         "tovra cluster ERROR: option --kmer-size must be from 1 to 32, got: 0"},
+        {{fixture.guides, badList, out},
+         "tovra cluster ERROR: " + badList + ", line 3: Empty line."},
+    };
+    for (const auto& [args, line] : table) {
+        const auto run = RunCluster(fixture.dir, args);
+        EXPECT_EQ(run.status, 1) << line;
+        EXPECT_TRUE(run.err.ends_with(line + "\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out + "_read_info.txt"));
+    }
+}
+
+TEST(KivRunnerTest, OutputLocationIsCheckedBeforeAnyReadIsAssigned)
+{
+    const TwoLoci fixture;
+    std::filesystem::create_directory(fixture.dir.File("taken_passed_cluster_sequences.fasta"));
+    struct Case {
+        std::string prefix;
+        std::string error;
+    };
+    const std::vector<Case> table{
+        {fixture.dir.File("missing/out"),
+         "output directory does not exist: " + fixture.dir.File("missing")},
+        {"/proc/out", "cannot create files in output directory: /proc"},
+        {fixture.dir.File("taken"), "output file name is a directory: " +
+                                        fixture.dir.File("taken_passed_cluster_sequences.fasta")},
+    };
+    const auto before = std::distance(std::filesystem::directory_iterator{fixture.dir.Path()},
+                                      std::filesystem::directory_iterator{});
+    for (const auto& [prefix, error] : table) {
+        const auto run =
+            RunCluster(fixture.dir, {"--log-level", "INFO", fixture.guides, fixture.reads, prefix});
+        EXPECT_EQ(run.status, 1) << run.err;
+        ExpectInOrder(run.err, {"Welcome to tovra.\n", "ERROR -|- KivRunner -|- ", error});
+        EXPECT_EQ(run.err.find("GraphProcessing"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
+    }
+    // The run's own captured output files are all that was added.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{fixture.dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              before + 2);
+}

@@ -1,0 +1,92 @@
+#include "nuvora/cluster/KivSettings.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "cli2/Option.h"
+#include "cli2/Results.h"
+#include "nuvora/cluster/ClusterOptions.h"
+
+namespace Nuvora {
+namespace Selvo {
+namespace {
+
+constexpr int64_t MaxInt32 = std::numeric_limits<int32_t>::max();
+/// The k-mer library packs a k-mer into 64 bits, two per base.
+constexpr int64_t MaxKmerSize = 32;
+
+[[noreturn]] void RefuseValue(const CLI_v2::Option& option, const std::string& rule,
+                              const std::string& value)
+{
+    const auto names = CLI_v2::internal::OptionNames(option);
+    throw std::runtime_error{"option --" + (names.empty() ? std::string{} : names.front()) +
+                             " must " + rule + ", got: " + value};
+}
+
+/// An integer option's value, refused unless it lies in [min, max]. The
+/// settings hold 32-bit values: a value outside them must never be cut to
+/// its low bits, and a negative count never read as a huge one.
+int32_t IntOption(const CLI_v2::Results& results, const CLI_v2::Option& option, int64_t min,
+                  int64_t max = MaxInt32)
+{
+    const auto value = static_cast<int64_t>(results[option]);
+    if (value >= min && value <= max) return static_cast<int32_t>(value);
+    if (min == 0 && value < 0) RefuseValue(option, "not be negative", std::to_string(value));
+    if (value < min) {
+        RefuseValue(option, "be from " + std::to_string(min) + " to " + std::to_string(max),
+                    std::to_string(value));
+    }
+    RefuseValue(option, "be at most " + std::to_string(max), std::to_string(value));
+}
+
+/// A floating-point option narrowed to single precision; a value that has
+/// no single-precision form (not a number, or beyond its range) is refused.
+float FloatOption(const CLI_v2::Results& results, const CLI_v2::Option& option)
+{
+    const auto value = static_cast<double>(results[option]);
+    if (std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max()) {
+        return static_cast<float>(value);
+    }
+    std::ostringstream text;
+    text << value;
+    RefuseValue(option, "be a finite number", text.str());
+}
+
+}  // namespace
+
+KivSettings::KivSettings(const CLI_v2::Results& results)
+    : filter{IntOption(results, ClusterOptions::Filter, 0)},
+      fixedClusterCount{IntOption(results, ClusterOptions::FixedClusterCount, 0)},
+      noIndel{results[ClusterOptions::NoIndel]},
+      noHpc{results[ClusterOptions::NoHpc]},
+      skipConsensus{results[ClusterOptions::SkipConsensus]},
+      noClusterByLength{results[ClusterOptions::NoClusterByLength]},
+      kmerSize{IntOption(results, ClusterOptions::KmerSize, 1, MaxKmerSize)},
+      minPathCoverage{IntOption(results, ClusterOptions::MinPathCoverage, 0)},
+      maxConsensusReads{IntOption(results, ClusterOptions::MaxConsensusReads, 0)},
+      emIterations{IntOption(results, ClusterOptions::EmIterations, 0)},
+      bubblePathFilter{results[ClusterOptions::BubblePathFilter]},
+      minVarFrequency{results[ClusterOptions::MinVarFrequency]},
+      minClusterFrequency{results[ClusterOptions::MinClusterFrequency]},
+      readInput{results[ClusterOptions::ReadInput]},
+      guideInput{results[ClusterOptions::GuideInput]},
+      prefix{results[ClusterOptions::Prefix]},
+      offTargetGroups{static_cast<std::string>(results[ClusterOptions::OffTargetGroups])},
+      // Trimming a negative number of bases has no meaning.
+      trimEnds{IntOption(results, ClusterOptions::TrimEnds, 0)},
+      minClusterReadCount{IntOption(results, ClusterOptions::MinClusterReadCount, 0)},
+      maxAmpliconSize{IntOption(results, ClusterOptions::MaxAmpliconSize, 0)},
+      minReadQv{FloatOption(results, ClusterOptions::MinReadQv)},
+      numThreads{results.NumThreads()},
+      logLevel{results.LogLevel()}
+{
+    // Accepted on the command line, but no step uses its value.
+    (void)results[ClusterOptions::MaxClusterCount];
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nuvora/cluster/ClusterModel.h"
+#include "nuvora/cluster/KivSettings.h"
+#include "tessel/Bubble.h"
+#include "tessel/KnockGraph.h"
+#include "tessel/ReadVariants.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+/// Clusters the reads of every locus, one locus after another, and files
+/// them into clusters keyed by (read file, group, cluster number).
+///
+/// Per locus: the oriented k-mer graph of its reads, cut to the k-mers held
+/// by at least AdjustedFilter reads; its bubbles, filtered by FilterBubbles;
+/// one variant bit per kept bubble for every read in the graph; then the
+/// haplotype mixture model over those bits. Without a kept bubble the reads
+/// are clustered by rounded length ("bp-<length>"), or all put in one "NA"
+/// cluster with noClusterByLength. Reads left out of the graph are in no
+/// cluster. Writes meanQv, reverse, cluster, clusterProb and label of the
+/// reads in place. At log level TRACE or DEBUG each locus graph is also
+/// written as DOT to DotFileName.
+ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings);
+
+/// The coverage threshold of the locus graph: filter, raised to
+/// ceil(depth x minVarFrequency) when filter is a smaller share of the
+/// depth than minVarFrequency.
+int32_t AdjustedFilter(int32_t filter, double minVarFrequency, size_t depth);
+
+/// One record per read of the graph, in read id order, with bit v set when
+/// the read is on the left branch of kept bubble v.
+std::vector<Tessel::ReadVariants> MakeReadVariants(const std::vector<Tessel::Bubble>& kept,
+                                                   const Tessel::KnockGraph& graph);
+
+/// readFile + "_" + group + ".dot", beside the read file. A '/' in the
+/// group becomes '_', so that group names cannot point elsewhere.
+std::string DotFileName(const std::string& readFile, const std::string& group);
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,232 @@
+#include "nuvora/cluster/LocusClustering.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nuvora/cluster/ReadPreparation.h"
+#include "nuvora/cluster/testing/CapturedLog.h"
+#include "nuvora/cluster/testing/ClusterSettings.h"
+#include "nuvora/cluster/testing/LocusFixtures.h"
+#include "nuvora/cluster/testing/SequenceFixtures.h"
+#include "tessel/KmerParser.h"
+
+using namespace Nuvora::Selvo;
+using namespace Nuvora::Selvo::testing;
+using Nuvora::BAM::testing::TempDirectory;
+using Nuvora::Logging::LogLevel;
+
+namespace {
+
+/// Prefixes of one random sequence: 5 of 1000 bases, 5 of 1100 and 2 of
+/// 900; no bubble, three rounded lengths.
+std::vector<FastqRecord> LengthLocusReads(std::mt19937& random)
+{
+    const auto bases = RandomBases(random, 1200);
+    std::vector<FastqRecord> records;
+    const std::vector<std::pair<size_t, size_t>> lengths{{1000, 5}, {1100, 5}, {900, 2}};
+    for (const auto& [length, count] : lengths) {
+        for (size_t i = 0; i < count; ++i) {
+            records.push_back({ReadName(records.size()), bases.substr(0, length), ""});
+        }
+    }
+    return records;
+}
+
+std::set<std::string> DotFiles(const TempDirectory& dir)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator{dir.Path()}) {
+        if (entry.path().extension() == ".dot") files.insert(entry.path().filename().string());
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(LocusClusteringTest, SnpSeparatesTwoHaplotypes)
+{
+    TempDirectory dir;
+    std::mt19937 random{21};
+    const auto haps = MakeSnpHaplotypes(random, 400);
+    auto records = SnpLocusReads(haps, 40, 30);
+    // A read of low quality is left out of the graph and of every cluster.
+    records.push_back({"read070", haps.first, std::string(haps.first.size(), '+')});
+    const auto file = WriteIndexedFastq(dir, "lib.s1.fastq", records);
+    LocusReadMap loci{{LocusKey{file, "locusA"}, LocusReads(records, file, "locusA")}};
+
+    CapturedLog log{LogLevel::INFO};
+    const auto clusters = ClusterReads(loci, DefaultClusterSettings());
+
+    EXPECT_EQ(log.Messages("INFO", "ClusterReads"),
+              std::vector<std::string>{"Clustered sample: " + file +
+                                       " locus: locusA nreads: 71 nvariants before filter: 1"
+                                       " nvariants after filter: 1 nclusters: 2"});
+    ASSERT_EQ(clusters.size(), 2u);
+    std::vector<size_t> sizes;
+    std::set<std::string> labels;
+    for (const auto& [key, cluster] : clusters) {
+        EXPECT_EQ(key.readFile, file);
+        EXPECT_EQ(key.groupName, "locusA");
+        EXPECT_EQ(cluster.cluster, key.cluster);
+        EXPECT_EQ(cluster.locusClusters, 2);
+        EXPECT_EQ(cluster.sample, "s1");
+        EXPECT_EQ(cluster.readFile, file);
+        EXPECT_EQ(cluster.groupName, "locusA");
+        sizes.push_back(cluster.reads.size());
+        // All reads of a cluster come from one haplotype and share its label.
+        const auto& first = cluster.reads.begin()->second;
+        labels.insert(first.label);
+        for (const auto& [name, read] : cluster.reads) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(read.label, first.label);
+            EXPECT_EQ(read.cluster, key.cluster);
+            EXPECT_GE(read.clusterProb, 1e-5);
+            EXPECT_LE(read.clusterProb, 0.99999);
+            EXPECT_EQ(name < ReadName(40), first.name < ReadName(40));
+            EXPECT_EQ(loci.begin()->second.at(name).cluster, key.cluster);
+        }
+    }
+    EXPECT_EQ(std::multiset<size_t>(sizes.begin(), sizes.end()), (std::multiset<size_t>{40, 30}));
+    EXPECT_EQ(labels, (std::set<std::string>{"0", "1"}));
+    const auto& reads = loci.begin()->second;
+    for (size_t i = 0; i < 70; ++i) EXPECT_EQ(reads.at(ReadName(i)).reverse, i % 3 == 2) << i;
+}
+
+TEST(LocusClusteringTest, LocusWithoutVariantsIsClusteredByLengthOrNotAtAll)
+{
+    TempDirectory dir;
+    std::mt19937 random{4};
+    const auto records = LengthLocusReads(random);
+    const auto file = WriteIndexedFastq(dir, "s2.fastq", records);
+    const LocusReadMap input{{LocusKey{file, "locusB"}, LocusReads(records, file, "locusB")}};
+
+    auto byLength = input;
+    CapturedLog log{LogLevel::INFO};
+    const auto clusters = ClusterReads(byLength, DefaultClusterSettings());
+    EXPECT_EQ(log.Messages("INFO", "ClusterReads"),
+              std::vector<std::string>{"Clustered sample: " + file +
+                                       " locus: locusB nreads: 12 nvariants before filter: 0"
+                                       " nvariants after filter: 0 nclusters: 3"});
+    const std::vector<std::pair<std::string, size_t>> expected{
+        {"bp-1100", 5}, {"bp-1000", 5}, {"bp-900", 2}};
+    ASSERT_EQ(clusters.size(), expected.size());
+    for (int32_t c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const auto& cluster = clusters.at(ClusterKey{file, "locusB", c});
+        EXPECT_EQ(cluster.locusClusters, 3);
+        EXPECT_EQ(cluster.reads.size(), expected[c].second);
+        for (const auto& [name, read] : cluster.reads) {
+            EXPECT_EQ(read.label, expected[c].first);
+            EXPECT_EQ(read.clusterProb, 1.0);
+            EXPECT_EQ(read.cluster, c);
+        }
+    }
+
+    auto single = input;
+    auto settings = DefaultClusterSettings();
+    settings.noClusterByLength = true;
+    const auto one = ClusterReads(single, settings);
+    ASSERT_EQ(one.size(), 1u);
+    const auto& cluster = one.at(ClusterKey{file, "locusB", 0});
+    EXPECT_EQ(cluster.locusClusters, 1);
+    EXPECT_EQ(cluster.reads.size(), records.size());
+    for (const auto& [name, read] : cluster.reads) {
+        EXPECT_EQ(read.label, "NA");
+        EXPECT_EQ(read.clusterProb, 1.0);
+        EXPECT_EQ(read.cluster, 0);
+    }
+}
+
+TEST(LocusClusteringTest, DotFilePerLocusAtDebugOnly)
+{
+    TempDirectory dir;
+    std::mt19937 random{8};
+    const auto records = LengthLocusReads(random);
+    const auto file = WriteIndexedFastq(dir, "s3.fastq", records);
+    const LocusReadMap input{{LocusKey{file, "locusC"}, LocusReads(records, file, "locusC")},
+                             {LocusKey{file, "up/../x"}, LocusReads(records, file, "up/../x")}};
+
+    {
+        CapturedLog quietLog{LogLevel::WARN};
+        auto quiet = input;
+        ClusterReads(quiet, DefaultClusterSettings());
+        EXPECT_TRUE(DotFiles(dir).empty());
+    }
+
+    auto settings = DefaultClusterSettings();
+    settings.logLevel = LogLevel::DEBUG;
+    auto loud = input;
+    CapturedLog log{LogLevel::DEBUG};
+    ClusterReads(loud, settings);
+    EXPECT_EQ(DotFiles(dir),
+              (std::set<std::string>{"s3.fastq_locusC.dot", "s3.fastq_up_.._x.dot"}));
+    EXPECT_NE(Nuvora::BAM::testing::ReadFile(file + "_locusC.dot").find("digraph"),
+              std::string::npos);
+    const auto debug = log.Messages("DEBUG", "ClusterReads");
+    ASSERT_GE(debug.size(), 3u);
+    EXPECT_EQ(debug[0], "Adjusting filter from: 3 to: 3 read depth: 12");
+    EXPECT_EQ(debug[1].rfind("N nodes before filtering: ", 0), 0u);
+    EXPECT_EQ(debug[2].rfind("N nodes after filtering: ", 0), 0u);
+}
+
+TEST(LocusClusteringTest, DotFileNameKeepsTheGroupInOneFileName)
+{
+    EXPECT_EQ(DotFileName("data/s1.fastq", "locusA"), "data/s1.fastq_locusA.dot");
+    EXPECT_EQ(DotFileName("s1.fastq", "../../etc/x"), "s1.fastq_.._.._etc_x.dot");
+}
+
+TEST(LocusClusteringTest, LengthRanksPreferCommonThenLongerLengths)
+{
+    ReadsByName reads;
+    const std::vector<std::pair<int32_t, int>> lengths{{1000, 5}, {1100, 5}, {900, 2}, {800, 2}};
+    for (const auto& [length, count] : lengths) {
+        for (int i = 0; i < count; ++i) {
+            const auto name = std::to_string(length) + "_" + std::to_string(i);
+            reads[name].roundedLength = length;
+        }
+    }
+    EXPECT_EQ(LengthRanks(reads),
+              (std::map<int32_t, int32_t>{{1100, 0}, {1000, 1}, {900, 2}, {800, 3}}));
+}
+
+TEST(LocusClusteringTest, ReadVariantsCarryTheLeftBranchReadsOfKeptBubbles)
+{
+    Nuvora::Tessel::KnockGraph graph{5, 4};
+    const Nuvora::Tessel::KmerParser parser{5};
+    const std::vector<std::string> names{"d", "c", "b", "a"};
+    for (uint32_t id = 1; id <= 4; ++id)
+        graph.AddRead(parser.Parse("ACGTACGATC"), id, names[id - 1]);
+    std::vector<Nuvora::Tessel::Bubble> kept(3);
+    kept[0].leftReads = {{2, 1}, {4, 9}};
+    kept[1].leftReads = {{1, 3}};
+    kept[2].rightReads = {{1, 3}, {2, 3}};
+
+    const auto variants = MakeReadVariants(kept, graph);
+    ASSERT_EQ(variants.size(), 4u);
+    std::vector<std::string> seen;
+    for (const auto& v : variants) seen.push_back(v.Name() + ":" + v.VariantString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"d:010", "c:100", "b:000", "a:100"}));
+}
+
+TEST(LocusClusteringTest, CoverageThresholdFollowsTheDepth)
+{
+    struct Case {
+        int32_t filter;
+        double minVarFrequency;
+        size_t depth;
+        int32_t threshold;
+    };
+    const std::vector<Case> table{
+        {3, 0.05, 100, 5}, {3, 0.05, 61, 4},    {3, 0.05, 60, 3},
+        {3, 0.05, 40, 3},  {3, 0.05, 1000, 50}, {0, 0.05, 10, 1},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(AdjustedFilter(c.filter, c.minVarFrequency, c.depth), c.threshold)
+            << c.filter << " " << c.depth;
+    }
+}

@@ -1,0 +1,133 @@
+#include "nuvora/cluster/OutputFileSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rellix/testing/TempDirectory.h"
+
+using namespace Nuvora::Selvo;
+using Nuvora::BAM::testing::ReadFile;
+using Nuvora::BAM::testing::TempDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> FileNames(const TempDirectory& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator{dir.Path()}) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+/// A rename that fails when it would move a temporary file onto `target`.
+OutputFileSet::RenameFunction FailingOnto(const std::string& target)
+{
+    return [target](const char* from, const char* to) {
+        if (to == target && std::string{from}.ends_with(".tmp")) {
+            errno = EIO;
+            return -1;
+        }
+        return std::rename(from, to);
+    };
+}
+
+void WriteAll(OutputFileSet& outputs)
+{
+    for (size_t i = 0; i < 3; ++i) outputs.Stream(i) << "new " << i;
+}
+
+}  // namespace
+
+TEST(OutputFileSetTest, AllThreeAppearTogether)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> targets{dir.File("a"), dir.File("b"), dir.File("c")};
+    dir.Write("b", "old b");
+    {
+        OutputFileSet outputs{targets};
+        WriteAll(outputs);
+        EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.tmp", "b", "b.tmp", "c.tmp"}));
+        outputs.Commit();
+    }
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ReadFile(targets[1]), "new 1");
+}
+
+TEST(OutputFileSetTest, FailedMoveOfTheSecondLeavesNoNewOutput)
+{
+    for (const bool earlierRun : {false, true}) {
+        const TempDirectory dir;
+        const std::vector<std::string> targets{dir.File("a"), dir.File("b"), dir.File("c")};
+        if (earlierRun) {
+            for (const char* name : {"a", "b", "c"}) dir.Write(name, std::string{"old "} + name);
+        }
+        try {
+            OutputFileSet outputs{targets, FailingOnto(targets[1])};
+            WriteAll(outputs);
+            outputs.Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const OutputFileError& e) {
+            EXPECT_EQ(std::string{e.what()}, "could not move output file into place: " +
+                                                 targets[1] + " (Input/output error)");
+        }
+        if (earlierRun) {
+            EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a", "b", "c"}));
+            for (const char* name : {"a", "b", "c"}) {
+                EXPECT_EQ(ReadFile(dir.File(name)), std::string{"old "} + name);
+            }
+        } else {
+            EXPECT_TRUE(FileNames(dir).empty());
+        }
+    }
+}
+
+TEST(OutputFileSetTest, FileThatCannotBeOpenedLeavesNothing)
+{
+    const TempDirectory dir;
+    fs::create_directory(dir.File("b.tmp"));
+    EXPECT_THROW((OutputFileSet{{dir.File("a"), dir.File("b"), dir.File("c")}}), OutputFileError);
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"b.tmp"}));
+}
+
+TEST(OutputFileSetTest, LocationIsCheckedBeforeAnyWork)
+{
+    const TempDirectory dir;
+    fs::create_directory(dir.File("taken_a"));
+    fs::create_directory(dir.File("out_b.tmp"));
+    dir.Write("file", "");
+    const auto targets = [](const std::string& prefix) {
+        return std::vector<std::string>{prefix + "_a", prefix + "_b"};
+    };
+    EXPECT_NO_THROW(OutputFileSet::CheckWritable(targets(dir.File("run"))));
+
+    struct Case {
+        std::string prefix;
+        std::string error;
+    };
+    const std::vector<Case> table{
+        {dir.File("missing/run"), "output directory does not exist: " + dir.File("missing") +
+                                      " (No such file or directory)"},
+        {dir.File("file/run"), "output directory is not a directory: " + dir.File("file")},
+        {dir.File("taken"), "output file name is a directory: " + dir.File("taken_a")},
+        {dir.File("out"), "output file name is a directory: " + dir.File("out_b.tmp")},
+        // No one, not even the superuser, creates files here.
+        {"/proc/run", "cannot create files in output directory: /proc (No such file or directory)"},
+    };
+    for (const auto& [prefix, error] : table) {
+        try {
+            OutputFileSet::CheckWritable(targets(prefix));
+            ADD_FAILURE() << "accepted " << prefix;
+        } catch (const OutputFileError& e) {
+            EXPECT_EQ(std::string{e.what()}, error);
+        }
+    }
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"taken_a", "out_b.tmp", "file"}));
+}

@@ -1,0 +1,152 @@
+#include "nuvora/cluster/ReadAssigner.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "logging/LogMessage.h"
+#include "nuvora/cluster/InputLists.h"
+#include "nuvora/cluster/LocusNames.h"
+#include "nuvora/cluster/SequenceFiles.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+ReadAssigner::ReadAssigner(const GuideInfo& guides, std::vector<std::string> names, bool noHpc,
+                           uint8_t kmerSize)
+    : guides_{guides},
+      names_{std::move(names)},
+      noHpc_{noHpc},
+      parser_{kmerSize},
+      hits_{names_.size()}
+{
+}
+
+std::optional<ReadInfo> ReadAssigner::operator()(const std::string& name, const std::string& bases,
+                                                 const std::string& readFile)
+{
+    const std::string* sequence = &bases;
+    if (noHpc_) {
+        compressed_ = bases;
+        Tessel::KmerParser::CompressHomopolymers(compressed_);
+        sequence = &compressed_;
+    }
+
+    if (sequence->size() < parser_.KmerSize()) {
+        NUVORA_LOG_WARN << "read: " << name << " in " << readFile << ": " << sequence->size()
+                        << " bases, fewer than the k-mer size "
+                        << static_cast<int>(parser_.KmerSize()) << "; skipped.";
+        ++tooShort_;
+        return std::nullopt;
+    }
+
+    hits_.Reset();
+    kmers_.clear();
+    parser_.Parse(*sequence, kmers_);
+    const auto& unique = guides_.kmerToGuide;
+    for (const auto& kmer : kmers_) {
+        const auto found = unique.find(kmer.CanonicalValue());
+        if (found != unique.end()) hits_.Add(found->second);
+    }
+
+    const auto rank = hits_.Size() > 0 ? hits_.Rank() : HitTable::Ranking{};
+    if (hits_.Size() == 0 || hits_.Count(rank.best) == 0) {
+        NUVORA_LOG_WARN << name << " has no guide hits, skipping read.";
+        return std::nullopt;
+    }
+
+    const bool single = hits_.Size() == 1;
+    ReadInfo read;
+    read.name = name;
+    read.guide = GroupName(names_[rank.best]);
+    read.readFile = readFile;
+    read.secondGuide = single ? "NA" : names_[rank.second];
+    read.totalHits = hits_.Total();
+    read.bestHits = hits_.Count(rank.best);
+    read.secondHits = single ? 0 : hits_.Count(rank.second);
+    read.bestShare = static_cast<double>(read.bestHits) / (read.secondHits + read.bestHits);
+    read.length = static_cast<uint32_t>(sequence->size());
+    read.roundedLength = (static_cast<int32_t>(read.length) + 50) / 100 * 100;
+    return read;
+}
+
+namespace {
+
+/// Read files of one sample name are one sample (several runs of one
+/// library): their reads share loci and duplicate filters. Say so, since the
+/// name comes from the file name alone.
+void WarnSharedSampleNames(const std::vector<std::string>& files)
+{
+    std::map<std::string, std::vector<std::string>> bySample;
+    for (const auto& file : files) {
+        auto& listed = bySample[SampleName(file)];
+        if (std::find(listed.begin(), listed.end(), file) == listed.end()) listed.push_back(file);
+    }
+    for (const auto& [sample, listed] : bySample) {
+        if (listed.size() < 2) continue;
+        std::string names;
+        for (const auto& file : listed) names += ' ' + file;
+        NUVORA_LOG_AS("AssignReadToGuide", Logging::LogLevel::WARN)
+            << "Read files" << names << " share the sample name \"" << sample
+            << "\"; their reads are treated as one sample.";
+    }
+}
+
+}  // namespace
+
+std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
+                                        bool noHpc, uint8_t kmerSize)
+{
+    std::vector<std::string> names(guides.nameToGuide.size());
+    for (const auto& [name, guide] : guides.nameToGuide) {
+        NUVORA_LOG_DEBUG << "Guide idx: " << guide << " Guide name: " << name;
+        const auto slot = static_cast<size_t>(guide) - 1;
+        if (guide >= 1 && slot < names.size()) names[slot] = name;
+    }
+    ReadAssigner assign{guides, std::move(names), noHpc, kmerSize};
+    NUVORA_LOG_DEBUG << "Assigning reads to guides.\n";
+
+    const auto files = ExpandInputFiles(readInput);
+    for (const auto& file : files) {
+        if (file.find(' ') != std::string::npos) {
+            throw std::runtime_error("Read file path contains a blank: \"" + file +
+                                     "\"; the read information table cannot hold it.");
+        }
+    }
+
+    WarnSharedSampleNames(files);
+
+    std::vector<ReadInfo> reads;
+    std::unordered_set<std::string> readNames;
+    for (const auto& file : files) {
+        readNames.clear();
+        const auto count = ForEachSequence(file, [&](const std::string& name,
+                                                     const std::string& bases) {
+            // Reads are fetched by name later; a second record of one name
+            // would be lost or land in two loci.
+            if (!readNames.insert(name).second) {
+                throw std::runtime_error("Read name \"" + name + "\" occurs twice in read file \"" +
+                                         file + "\"; read names must be unique in a file.");
+            }
+            if (auto read = assign(name, bases, file)) reads.push_back(std::move(*read));
+        });
+        if (count == 0) {
+            NUVORA_LOG_WARN << "Read file " << file << " holds no reads.";
+        }
+    }
+    if (assign.TooShort() > 0) {
+        NUVORA_LOG_WARN << "Skipped " << assign.TooShort()
+                        << " read(s) with fewer bases than the k-mer size "
+                        << static_cast<int>(kmerSize) << ".";
+    }
+
+    std::sort(reads.begin(), reads.end(), [](const ReadInfo& a, const ReadInfo& b) {
+        if (a.guide != b.guide) return a.guide < b.guide;
+        return a.bestShare > b.bestShare;
+    });
+    return reads;
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "nuvora/cluster/InputLists.h"
+#include "nuvora/cluster/UpperCaseBases.h"
+#include "rellix/FastaReader.h"
+#include "rellix/FastqReader.h"
+
+namespace Nuvora {
+namespace Selvo {
+
+/// Throws std::runtime_error naming the file when it is a directory, or
+/// when its first byte that is not white space (after decompression) is
+/// neither '>' nor '@': the record parser would skip any amount of other
+/// text silently. An empty file passes. A file that cannot be opened is
+/// left for the reader to report.
+void CheckSequenceText(const std::string& file);
+
+/// Throws std::runtime_error naming the file and the record (its number from
+/// 1) when the record has no name, or is a FASTQ record whose quality count
+/// differs from its base count; pass qualities -1 for a FASTA record.
+void CheckSequenceRecord(const std::string& file, uint64_t number, const std::string& name,
+                         size_t bases, int64_t qualities);
+
+/// Calls visit(name, bases) for every record of a guide or read file, in
+/// file order, streaming one record at a time, and returns the number of
+/// records. A name that satisfies HasFastaEnding is read as FASTA, any other
+/// as FASTQ; each reader checks the name and reports its own errors. Bases
+/// arrive upper-cased; a file that is no FASTA/FASTQ text and malformed
+/// records are refused (CheckSequenceText, CheckSequenceRecord).
+template <typename Visit>
+uint64_t ForEachSequence(const std::string& file, Visit&& visit)
+{
+    uint64_t count = 0;
+    std::string bases;
+    if (HasFastaEnding(file)) {
+        BAM::FastaReader reader{file};
+        CheckSequenceText(file);
+        BAM::FastaSequence record;
+        while (reader.GetNext(record)) {
+            CheckSequenceRecord(file, ++count, record.Name(), record.Bases().size(), -1);
+            bases = record.Bases();
+            UpperCaseBases(bases);
+            visit(record.Name(), bases);
+        }
+    } else {
+        BAM::FastqReader reader{file};
+        CheckSequenceText(file);
+        BAM::FastqSequence record;
+        while (reader.GetNext(record)) {
+            CheckSequenceRecord(file, ++count, record.Name(), record.Bases().size(),
+                                static_cast<int64_t>(record.Qualities().size()));
+            bases = record.Bases();
+            UpperCaseBases(bases);
+            visit(record.Name(), bases);
+        }
+    }
+    return count;
+}
+
+}  // namespace Selvo
+}  // namespace Nuvora
