@@ -1,13 +1,16 @@
 #include "nuvora/cluster/ClusterModel.h"
 
+#include <utility>
+
 namespace Nuvora {
 namespace Selvo {
 
-LocusReadMap FileReadsByLocus(const std::vector<ReadInfo>& reads)
+LocusReadMap FileReadsByLocus(std::vector<ReadInfo> reads)
 {
     LocusReadMap loci;
-    for (const auto& read : reads) {
-        loci[LocusKey{read.readFile, read.guide}][read.name] = read;
+    for (auto& read : reads) {
+        auto& slot = loci[LocusKey{read.readFile, read.guide}][read.name];
+        slot = std::move(read);
     }
     return loci;
 }

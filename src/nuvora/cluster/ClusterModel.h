@@ -98,8 +98,9 @@ using LocusClusterMap = std::map<LocusKey, std::vector<ClusterInfo>>;
 
 /// Files assigned reads by locus (read file, guide group) and read name, in
 /// the given order: a later read with the same name in the same locus
-/// replaces the earlier one.
-LocusReadMap FileReadsByLocus(const std::vector<ReadInfo>& reads);
+/// replaces the earlier one. The reads are moved, not copied: pass the list
+/// with std::move when it is not needed afterwards.
+LocusReadMap FileReadsByLocus(std::vector<ReadInfo> reads);
 
 }  // namespace Selvo
 }  // namespace Nuvora

@@ -1,6 +1,7 @@
 #include "nuvora/cluster/ClusterPhases.h"
 
 #include <exception>
+#include <utility>
 
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/ClusterConsensus.h"
@@ -27,8 +28,7 @@ int RunClusterPhases(const KivSettings& settings,
                      settings.minReadQv, settings.maxAmpliconSize);
     }
 
-    LocusClusterMap byLocus = GroupClustersByLocus(clusters);
-    clusters.clear();
+    LocusClusterMap byLocus = GroupClustersByLocus(std::move(clusters));
 
     if (!settings.skipConsensus) {
         ComputeClusterFrequencies(byLocus);

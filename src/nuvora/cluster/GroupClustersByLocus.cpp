@@ -1,15 +1,16 @@
 #include "nuvora/cluster/GroupClustersByLocus.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Nuvora {
 namespace Selvo {
 
-LocusClusterMap GroupClustersByLocus(const ClusterMap& clusters)
+LocusClusterMap GroupClustersByLocus(ClusterMap clusters)
 {
     LocusClusterMap loci;
-    for (const auto& [key, cluster] : clusters) {
-        loci[LocusKey{key.readFile, key.groupName}].push_back(cluster);
+    for (auto& [key, cluster] : clusters) {
+        loci[LocusKey{key.readFile, key.groupName}].push_back(std::move(cluster));
     }
     for (auto& [locus, locusClusters] : loci) {
         std::stable_sort(locusClusters.begin(), locusClusters.end(),

@@ -1,5 +1,7 @@
 #include "nuvora/cluster/KivRunner.h"
 
+#include <utility>
+
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/ClusterModel.h"
 #include "nuvora/cluster/ClusterOutput.h"
@@ -45,9 +47,9 @@ int KivRunner(const CLI_v2::Results& results)
         return 1;
     }
 
-    const auto assigned =
+    auto assigned =
         AssignReadToGuide(guides, settings.readInput, settings.noHpc, KmerSizeByte(settings));
-    auto loci = FileReadsByLocus(assigned);
+    auto loci = FileReadsByLocus(std::move(assigned));
 
     if (RunClusterPhases(settings, offTargetGroups, loci) != 0) return 1;
 

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "utility/StringUtils.h"
+
 namespace Nuvora {
 namespace BAM {
 
+// Both libraries split and join by the same rule; the base library holds it.
 std::string Join(const std::vector<std::string>& elements, char delimiter)
 {
-    std::string result;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        if (i > 0) result += delimiter;
-        result += elements[i];
-    }
-    return result;
+    return Utility::Join(elements, delimiter);
 }
 
 std::string RemoveAllWhitespace(std::string text)
@@ -26,19 +24,7 @@ std::string RemoveAllWhitespace(std::string text)
 
 std::vector<std::string> Split(const std::string& text, char delimiter)
 {
-    // Same fields as reading the text with getline(stream, field, delimiter).
-    std::vector<std::string> fields;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        const size_t end = text.find(delimiter, begin);
-        if (end == std::string::npos) {
-            fields.emplace_back(text, begin);
-            break;
-        }
-        fields.emplace_back(text, begin, end - begin);
-        begin = end + 1;
-    }
-    return fields;
+    return Utility::Split(text, delimiter);
 }
 
 }  // namespace BAM
