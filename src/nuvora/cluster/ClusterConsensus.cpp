@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/ReadPreparation.h"
@@ -71,13 +73,40 @@ private:
 
 }  // namespace
 
+namespace {
+
+/// The clusters in the order their consensus tasks are submitted: the most
+/// work first, so that the largest cluster does not start last and run on
+/// alone while the other workers idle. Work grows with the reads aligned
+/// (at most maxConsensusReads + 1) times the square of the read length (the
+/// alignment matrix). Equal work keeps the map's order. Each task writes only
+/// its own cluster, so the order changes no result.
+std::vector<ClusterInfo*> LargestFirst(ClusterMap& clusters, int32_t maxConsensusReads)
+{
+    std::vector<std::pair<double, ClusterInfo*>> tasks;
+    tasks.reserve(clusters.size());
+    for (auto& [key, cluster] : clusters) {
+        const double reads = std::min<double>(static_cast<double>(cluster.reads.size()),
+                                              static_cast<double>(maxConsensusReads) + 1);
+        const double length = cluster.reads.empty() ? 0 : ModeRoundedLength(cluster.reads);
+        tasks.emplace_back(reads * length * length, &cluster);
+    }
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<ClusterInfo*> order;
+    order.reserve(tasks.size());
+    for (const auto& task : tasks) order.push_back(task.second);
+    return order;
+}
+
+}  // namespace
+
 void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t numThreads,
                   const int32_t maxConsensusReads, const float minReadQv,
                   const int32_t maxAmpliconSize)
 {
     Parallel::FireAndForget pool{numThreads, 2 * numThreads};
-    for (auto& [key, cluster] : clusters) {
-        ClusterInfo* task = &cluster;
+    for (ClusterInfo* task : LargestFirst(clusters, maxConsensusReads)) {
         pool.Submit([=] {
             ClusterConsensus(task, trimEnds, maxConsensusReads, minReadQv, maxAmpliconSize);
         });
