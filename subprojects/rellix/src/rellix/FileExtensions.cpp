@@ -1,21 +1,13 @@
 #include "rellix/FileExtensions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "rellix/StringUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
 namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix)
-{
-    if (suffix.size() > text.size()) return false;
-    return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) ==
-               std::toupper(static_cast<unsigned char>(b));
-    });
-}
 
 bool HasAnyExtension(const std::string& filename, const std::vector<std::string>& extensions)
 {

@@ -8,6 +8,15 @@
 namespace Nuvora {
 namespace BAM {
 
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix)
+{
+    if (suffix.size() > text.size()) return false;
+    return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) ==
+               std::toupper(static_cast<unsigned char>(b));
+    });
+}
+
 // Both libraries split and join by the same rule; the base library holds it.
 std::string Join(const std::vector<std::string>& elements, char delimiter)
 {

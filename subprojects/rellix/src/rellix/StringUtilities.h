@@ -6,6 +6,10 @@
 namespace Nuvora {
 namespace BAM {
 
+/// True when the text ends with the suffix, letters compared upper-cased
+/// (toupper of the global C locale).
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
+
 /// The elements with one delimiter between neighbours; "" for an empty list.
 std::string Join(const std::vector<std::string>& elements, char delimiter);
 
