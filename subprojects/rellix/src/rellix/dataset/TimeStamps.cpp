@@ -46,6 +46,14 @@ std::string FormatCreatedAt(const TimePoint time)
     return text + 'Z';
 }
 
+std::string FormatCompactTime(const TimePoint time)
+{
+    const SplitTime t = SplitSeconds(time);
+    std::string text = FormatUtc(t.seconds, "%y%m%d_%H%M%S");
+    if (t.milliseconds > 0) text += std::to_string(t.milliseconds);
+    return text;
+}
+
 std::string FormatTimeStampedName(const std::string& typeName, const TimePoint time)
 {
     std::string name = typeName;
@@ -56,11 +64,7 @@ std::string FormatTimeStampedName(const std::string& typeName, const TimePoint t
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    const SplitTime t = SplitSeconds(time);
-    name += '-';
-    name += FormatUtc(t.seconds, "%y%m%d_%H%M%S");
-    if (t.milliseconds > 0) name += std::to_string(t.milliseconds);
-    return name;
+    return name + '-' + FormatCompactTime(time);
 }
 
 }  // namespace internal

@@ -14,9 +14,12 @@ using TimePoint = std::chrono::system_clock::time_point;
 /// ("2021-03-04T10:15:30.005Z", "2021-03-04T10:15:30Z").
 std::string FormatCreatedAt(TimePoint time);
 
+/// The UTC time as "%y%m%d_%H%M%S", then the whole milliseconds in plain
+/// decimal when there is at least one ("210304_1015305" at 10:15:30.005).
+std::string FormatCompactTime(TimePoint time);
+
 /// A time-stamped name: the type name lowered ('.' becomes '_', only 'A' to
-/// 'Z' change case), "-", the UTC time as "%y%m%d_%H%M%S", then the whole
-/// milliseconds in plain decimal when there is at least one
+/// 'Z' change case), "-" and FormatCompactTime
 /// ("nuvora_dataset_subreadset-210304_1015305" at 10:15:30.005).
 std::string FormatTimeStampedName(const std::string& typeName, TimePoint time);
 
