@@ -8,6 +8,7 @@
 #include "rellix/FileUtilities.h"
 #include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/DeepCopy.h"
+#include "rellix/dataset/RebaseResourceIds.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
 
@@ -16,9 +17,9 @@ namespace BAM {
 namespace {
 
 template <typename T>
-std::shared_ptr<DataSetBase> Make()
+std::unique_ptr<DataSetBase> Make()
 {
-    return std::make_shared<T>();
+    return std::make_unique<T>();
 }
 
 template <typename T>
@@ -29,7 +30,7 @@ std::shared_ptr<DataSetBase> MakeFromInputXml()
 
 struct DataSetType {
     const char* name;
-    std::shared_ptr<DataSetBase> (*make)();
+    std::unique_ptr<DataSetBase> (*make)();
     std::shared_ptr<DataSetBase> (*makeFromInputXml)();
 };
 
@@ -72,6 +73,11 @@ void CheckChildClass(const internal::DataSetElement& element, const std::string&
 
 }  // namespace
 
+std::unique_ptr<DataSetBase> internal::MakeDataSet(const std::string& typeName)
+{
+    return FindType(typeName).make();
+}
+
 DataSetBase::DataSetBase()
     : DataSetBase{"Nuvora.DataSet.DataSet", "DataSet", SchemaNamespace::DATASETS}
 {
@@ -96,7 +102,7 @@ DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
 
 std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName)
 {
-    return FindType(typeName).make();
+    return internal::MakeDataSet(typeName);
 }
 
 std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName,
@@ -194,13 +200,17 @@ void DataSetBase::CheckMerge(const DataSetBase& other) const
 DataSetBase& DataSetBase::operator+=(const DataSetBase& other)
 {
     CheckMerge(other);
-    // Copy the other first: it may be a dataset that this one holds.
+    // Copy the other first: it may be a dataset that this one holds. Its
+    // relative resource ids are relative to its own path, so they are moved
+    // onto this one's before they are compared with ours or taken over.
     auto copy = std::make_shared<DataSetBase>(other);
     internal::DeepenChildren(*copy);
+    internal::RebaseResourceIds(*copy, other.Path(), Path());
+    const DataSetBase& merged = *copy;
 
-    Metadata() += other.Metadata();
-    ExternalResources() += other.ExternalResources();
-    Filters() += other.Filters();
+    Metadata() += merged.Metadata();
+    ExternalResources() += merged.ExternalResources();
+    Filters() += merged.Filters();
     SubDataSets().Children().push_back(std::move(copy));
     return *this;
 }

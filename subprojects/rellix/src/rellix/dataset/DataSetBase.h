@@ -70,10 +70,12 @@ public:
 
     /// Merges the other dataset into this one: its counts are added, its new
     /// resources and all its filters appended, and a deep copy of it is
-    /// appended as a sub-dataset. The other must be of this root's type or
-    /// the generic "DataSet", must list resources, must not be this root, and
-    /// its counts must add up; all of it is checked before anything changes
-    /// (std::runtime_error, std::out_of_range or std::bad_cast otherwise).
+    /// appended as a sub-dataset. When the other has another path, its
+    /// relative resource ids (in the resources taken over and in the
+    /// sub-dataset) are first resolved against that path, made absolute. The other must be of this
+    /// root's type or the generic "DataSet", must list resources, must not be this root, and its
+    /// counts must add up; all of it is checked before anything changes (std::runtime_error,
+    /// std::out_of_range or std::bad_cast otherwise).
     DataSetBase& operator+=(const DataSetBase& other);
 
     /// Write the dataset as XML (see DataSetIO::ToFile and ToStream); path
@@ -88,6 +90,14 @@ private:
     std::string path_;
     bool readFromXmlFile_ = false;
 };
+
+namespace internal {
+
+/// A new root of the type named exactly, as DataSetBase::Create makes it,
+/// owned by the caller alone.
+std::unique_ptr<DataSetBase> MakeDataSet(const std::string& typeName);
+
+}  // namespace internal
 
 }  // namespace BAM
 }  // namespace Nuvora

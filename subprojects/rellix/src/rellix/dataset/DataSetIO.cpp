@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -17,6 +16,7 @@
 #include "rellix/ErrnoReason.h"
 #include "rellix/FileUtilities.h"
 #include "rellix/ReadFofnLines.h"
+#include "rellix/StringUtilities.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/dataset/XmlWriter.h"
@@ -45,22 +45,16 @@ using FofnChain = std::vector<std::string>;
 
 std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnChain& chain);
 
-bool EndsWithIgnoringCase(const std::string& name, const std::string& suffix)
-{
-    if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
-                      [](const char a, const char b) {
-                          return std::toupper(static_cast<unsigned char>(a)) ==
-                                 std::toupper(static_cast<unsigned char>(b));
-                      });
-}
-
 std::unique_ptr<DataSetBase> LoadXml(const std::string& name)
 {
     errno = 0;
     std::ifstream in{name};
     if (!in) throw DataSetFileException{name, "could not open XML file for reading"};
-    return XmlReader::FromStream(in);
+    // Its relative resource ids name files next to it, wherever it is loaded
+    // from (a FOFN, a list) and whatever it is merged into.
+    std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in);
+    dataset->SetPath(FileUtilities::DirectoryOf(name));
+    return dataset;
 }
 
 std::unique_ptr<DataSetBase> LoadBam(const std::string& name)

@@ -14,11 +14,12 @@ namespace BAM {
 /// Loading datasets from files and saving them as dataset XML.
 ///
 /// A name is loaded by its extension, in any letter case: ".xml" is read as
-/// dataset XML, ".bam" becomes an alignment set (coordinate-sorted) or a
-/// subread set listing the file, ".fofn" loads every name it lists (relative
-/// to its own directory) and ".fasta" or ".fa" becomes a reference set
-/// listing the file, which is not opened. Several names are loaded in order
-/// and merged into the first.
+/// dataset XML whose path is the file's directory, ".bam" becomes an alignment set
+/// (coordinate-sorted) or a subread set listing the file, ".fofn" loads every name it lists
+/// (relative to its own directory) and ".fasta" or ".fa" becomes a reference set listing the file,
+/// which is not opened; all but XML get the working directory as path. Several names are loaded in
+/// order and merged into the first, which moves the relative resource ids of a dataset with another
+/// path onto the first's (see DataSetBase::operator+=).
 ///
 /// Failures are std::runtime_error (or the errors of the BAM file and XML
 /// reader), "[rellix] dataset I/O ERROR: ..." naming the file.

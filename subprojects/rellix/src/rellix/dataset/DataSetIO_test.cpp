@@ -102,7 +102,10 @@ TEST(DataSetIOTest, FofnEntriesAreResolvedAndMergedIntoTheFirst)
 
     const auto dataset = DataSetIO::FromUri(fofn);
     ASSERT_NE(dynamic_cast<SubreadSet*>(dataset.get()), nullptr);
-    EXPECT_EQ(Ids(*dataset), (std::vector<std::string>{"a.bam", "b.bam", "c.bam"}));
+    // Each set's ids stay relative to its own XML file: the first set's
+    // directory is the result's path, the set from sub/ names its own file.
+    EXPECT_EQ(dataset->Path(), d);
+    EXPECT_EQ(Ids(*dataset), (std::vector<std::string>{"a.bam", d + "/sub/b.bam", "c.bam"}));
     EXPECT_EQ(dataset->SubDataSets().ChildCount(), 2u);
 
     const std::string reversed = dir.Write("reversed.fofn", "generic.xml\none.xml");
