@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "rellix/bamio/BamFile.h"
+#include "rellix/dataset/DataSet.h"
 #include "rellix/header/BamFormatVersion.h"
 #include "rellix/header/HeaderLine.h"
 
@@ -107,6 +108,8 @@ BamHeader::BamHeader(const std::vector<std::string>& filenames)
     for (const std::string& filename : filenames) headers.push_back(BamFile{filename}.Header());
     *this = BamHeader{headers};
 }
+
+BamHeader::BamHeader(const DataSet& dataset) : BamHeader{dataset.BamFilenames()} {}
 
 BamHeader BamHeader::DeepCopy() const
 {

@@ -15,6 +15,8 @@
 namespace Nuvora {
 namespace BAM {
 
+class DataSet;
+
 /// A SAM/BAM header: the @HD values, the sequence dictionary, read groups,
 /// programs and comments.
 ///
@@ -51,6 +53,10 @@ public:
     /// std::vector<std::string>: a braced list of string literals is
     /// ambiguous with the SAM-text constructor and does not compile.
     explicit BamHeader(const std::vector<std::string>& filenames);
+    /// The merged header of a dataset's BAM files (DataSet::BamFilenames, in
+    /// resource order), as above; a dataset without BAM resources throws the
+    /// empty-list error.
+    explicit BamHeader(const DataSet& dataset);
 
     /// A new header holding copies of everything in this one.
     BamHeader DeepCopy() const;

@@ -1,0 +1,392 @@
+#include "rellix/dataset/DataSet.h"
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "rellix/FileUtilities.h"
+#include "rellix/dataset/TypedDataSets.h"
+#include "rellix/testing/BamFiles.h"
+#include "rellix/testing/Fixtures.h"
+#include "rellix/testing/ScopedWorkingDirectory.h"
+
+using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::ScopedWorkingDirectory;
+using Nuvora::BAM::testing::TempDirectory;
+using Nuvora::BAM::testing::WriteAlignmentFile;
+
+namespace {
+
+const std::string BamType = "Nuvora.SubreadFile.SubreadBamFile";
+
+// A BAM file of no records whose header names its one read group.
+std::string WriteBam(const TempDirectory& dir, const std::string& name,
+                     const std::string& readGroup, const std::string& sortOrder = "unknown")
+{
+    return WriteAlignmentFile(dir, name,
+                              "@HD\tVN:1.6\tSO:" + sortOrder +
+                                  "\tnv:3.0.7\n@SQ\tSN:chr1\tLN:10\n@RG\tID:" + readGroup + "\n");
+}
+
+std::string SetXml(const std::string& type, const std::string& resources,
+                   const std::string& more = "")
+{
+    return "<" + type + "><ExternalResources>" + resources + "</ExternalResources>" + more + "</" +
+           type + ">";
+}
+
+std::string Resource(const std::string& id, const std::string& metaType = BamType,
+                     const std::string& inner = "")
+{
+    return "<ExternalResource MetaType=\"" + metaType + "\" ResourceId=\"" + id + "\">" + inner +
+           "</ExternalResource>";
+}
+
+std::vector<std::string> Ids(const ExternalResources& resources)
+{
+    std::vector<std::string> ids;
+    for (const ExternalResource& resource : resources) ids.push_back(resource.ResourceId());
+    return ids;
+}
+
+std::string Xml(const DataSet& dataset, const int32_t pathMode = 1)
+{
+    std::ostringstream out;
+    dataset.SaveToStream(out, pathMode);
+    return out.str();
+}
+
+}  // namespace
+
+TEST(DataSetTest, PathAndFlagFollowTheInput)
+{
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    const std::string cwd = FileUtilities::CurrentWorkingDirectory();
+    std::filesystem::create_directory(dir.Path() / "run1");
+    dir.Write("run1/movie.subreadset.XML", SetXml("SubreadSet", Resource("reads.bam")));
+    dir.Write("movie.subreadset.xml", SetXml("SubreadSet", Resource("reads.bam")));
+    WriteBam(dir, "movie.subreads.BAM", "aa");
+    WriteBam(dir, "sorted.bam", "aa", "coordinate");
+    dir.Write("list.fofn", "movie.subreads.BAM\n");
+
+    struct Case {
+        std::string name;
+        std::function<DataSet()> make;
+        DataSetKind kind;
+        std::string path;
+        bool fromXml;
+    };
+    const std::vector<Case> cases{
+        {"kind", [] { return DataSet{DataSetKind::CONTIG}; }, DataSetKind::CONTIG, cwd, false},
+        {"default kind", [] { return DataSet{}; }, DataSetKind::GENERIC, cwd, false},
+        {"XML, absolute name", [&] { return DataSet{d + "/run1/movie.subreadset.XML"}; },
+         DataSetKind::SUBREAD, d + "/run1", true},
+        {"XML, bare name",
+         [&] {
+             const ScopedWorkingDirectory inDir{dir.Path()};
+             return DataSet{"movie.subreadset.xml"};
+         },
+         DataSetKind::SUBREAD, ".", true},
+        {"XML text", [] { return DataSet::FromXml(SetXml("SubreadSet", "")); },
+         DataSetKind::SUBREAD, cwd, true},
+        {"BAM name", [&] { return DataSet{d + "/movie.subreads.BAM"}; }, DataSetKind::SUBREAD, cwd,
+         false},
+        {"BAM file", [&] { return DataSet{BamFile{d + "/sorted.bam"}}; }, DataSetKind::ALIGNMENT,
+         cwd, false},
+        {"FASTA name", [] { return DataSet{"genome.Fa"}; }, DataSetKind::REFERENCE, cwd, false},
+        {"FOFN", [&] { return DataSet{d + "/list.fofn"}; }, DataSetKind::SUBREAD, cwd, false},
+        {"list of XML",
+         [&] {
+             return DataSet{std::vector<std::string>{d + "/run1/movie.subreadset.XML",
+                                                     d + "/movie.subreadset.xml"}};
+         },
+         DataSetKind::SUBREAD, cwd, false},
+    };
+    for (const Case& c : cases) {
+        DataSet dataset = c.make();
+        EXPECT_EQ(dataset.Type(), c.kind) << c.name;
+        EXPECT_EQ(dataset.Path(), c.path) << c.name;
+        // Path mode 0 writes ids as stored only for a dataset read from XML.
+        dataset.ExternalResources().Add(ExternalResource{BamType, "probe.bam"});
+        EXPECT_EQ(Xml(dataset, 0).find("\"probe.bam\"") != std::string::npos, c.fromXml) << c.name;
+    }
+}
+
+// A dataset read from XML names files next to its XML file, however it is
+// loaded: both sets list "reads.bam", each its own.
+TEST(DataSetTest, RelativeIdsOfXmlFilesResolveAgainstTheirOwnDirectory)
+{
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    for (const std::string sub : {"a", "b"}) {
+        std::filesystem::create_directory(dir.Path() / sub);
+        WriteBam(dir, sub + "/reads.bam", "rg_" + sub);
+        dir.Write(sub + "/set.xml", SetXml("SubreadSet", Resource("reads.bam")));
+    }
+    dir.Write("list.fofn", "a/set.xml\nb/set.xml\n");
+
+    // From another working directory, and with names relative to the sets'
+    // parent: a relative dataset path must not be joined to another one.
+    const TempDirectory elsewhere;
+    struct Case {
+        std::string name;
+        std::function<DataSet()> make;
+        std::string workingDirectory;
+    };
+    const std::vector<Case> cases{
+        {"FOFN", [&] { return DataSet{d + "/list.fofn"}; }, elsewhere.Path().string()},
+        {"FOFN, relative name", [&] { return DataSet{"list.fofn"}; }, d},
+        {"list",
+         [&] {
+             return DataSet{std::vector<std::string>{d + "/a/set.xml", d + "/b/set.xml"}};
+         },
+         elsewhere.Path().string()},
+        {"list, relative names",
+         [&] {
+             return DataSet{std::vector<std::string>{"a/set.xml", "b/set.xml"}};
+         },
+         d},
+        {"+=",
+         [&] {
+             DataSet dataset{d + "/a/set.xml"};
+             dataset += DataSet{d + "/b/set.xml"};
+             return dataset;
+         },
+         elsewhere.Path().string()},
+        {"+=, relative names",
+         [&] {
+             DataSet dataset{"a/set.xml"};
+             dataset += DataSet{"b/set.xml"};
+             return dataset;
+         },
+         d},
+    };
+    const std::vector<std::string> expected{d + "/a/reads.bam", d + "/b/reads.bam"};
+    for (const Case& c : cases) {
+        const ScopedWorkingDirectory inDir{c.workingDirectory};
+        const DataSet dataset = c.make();
+        std::vector<std::string> files = dataset.BamFilenames();
+        for (std::string& file : files)
+            file = std::filesystem::absolute(file).lexically_normal().string();
+        EXPECT_EQ(files, expected) << c.name;
+        EXPECT_EQ(dataset.MergedHeader().ReadGroupIds(), (std::vector<std::string>{"rg_a", "rg_b"}))
+            << c.name;
+        // The merged-in set keeps naming its own file once written out.
+        const auto& sub = dataset.SubDataSets()[0].ExternalResources()[0];
+        EXPECT_EQ(sub.ResourceId(), d + "/b/reads.bam") << c.name;
+    }
+
+    // Sets of one directory keep their ids as stored, and one file once.
+    DataSet same{d + "/a/set.xml"};
+    same += DataSet{d + "/a/set.xml"};
+    EXPECT_EQ(Ids(same.ExternalResources()), std::vector<std::string>{"reads.bam"});
+    EXPECT_EQ(Ids(same.SubDataSets()[0].ExternalResources()),
+              std::vector<std::string>{"reads.bam"});
+}
+
+TEST(DataSetTest, CopiesAreDeep)
+{
+    const TempDirectory dir;
+    const std::string xml = dir.Write(
+        "set.xml", SetXml("SubreadSet", Resource("reads.bam"), "<Filters><Filter/></Filters>"));
+    DataSet source{xml};
+    const std::string before = Xml(source);
+
+    DataSet copy{source};
+    copy.ExternalResources()[0].ResourceId("other.bam");
+    copy.Filters().Add(Filter{});
+    copy.Name("copy");
+    EXPECT_EQ(Xml(source), before);
+    EXPECT_EQ(copy.Path(), dir.Path().string());
+    EXPECT_NE(Xml(copy, 0).find("\"other.bam\""), std::string::npos) << "flag kept";
+
+    DataSet assigned{DataSetKind::ALIGNMENT};
+    assigned = source;
+    assigned.ExternalResources()[0].ResourceId("third.bam");
+    EXPECT_EQ(Xml(source), before);
+    EXPECT_EQ(assigned.Type(), DataSetKind::SUBREAD);
+    EXPECT_EQ(assigned.Path(), dir.Path().string());
+
+    DataSet& self = assigned;
+    assigned = self;
+    EXPECT_EQ(Ids(assigned.ExternalResources()), std::vector<std::string>{"third.bam"});
+}
+
+TEST(DataSetTest, MergingTwiceAddsResourcesOnceAndFiltersTwice)
+{
+    DataSet target{DataSetKind::SUBREAD};
+    target.ExternalResources().Add(ExternalResource{BamType, "a.bam"});
+    DataSet other{DataSetKind::SUBREAD};
+    other.ExternalResources().Add(ExternalResource{BamType, "b.bam"});
+    other.Filters().Add(Filter{});
+
+    target += other;
+    target += other;
+    EXPECT_EQ(Ids(target.ExternalResources()), (std::vector<std::string>{"a.bam", "b.bam"}));
+    EXPECT_EQ(target.Filters().ChildCount(), 2u);
+    EXPECT_EQ(target.SubDataSets().ChildCount(), 2u);
+
+    DataSet generic;
+    generic.ExternalResources();
+    EXPECT_NO_THROW(target += generic);
+
+    const std::string text = "[rellix] dataset ERROR: cannot merge different dataset types";
+    DataSet alignments{DataSetKind::ALIGNMENT};
+    alignments.ExternalResources();
+    for (DataSet* into : {&generic, &alignments}) {
+        const std::string before = Xml(*into);
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { *into += other; }), text);
+        EXPECT_EQ(Xml(*into), before);
+    }
+}
+
+TEST(DataSetTest, KindsAndTheirNames)
+{
+    for (int32_t value = 0; value <= 10; ++value) {
+        const auto kind = static_cast<DataSetKind>(value);
+        const DataSet dataset{kind};
+        EXPECT_EQ(dataset.TypeName(), DataSet::TypeToName(kind));
+        EXPECT_EQ(dataset.Type(), kind);
+        EXPECT_EQ(DataSet::NameToType(DataSet::TypeToName(kind)), kind);
+    }
+    EXPECT_EQ(DataSet::TypeToName(DataSetKind::HDF_SUBREAD), "HdfSubreadSet");
+
+    const auto eleven = static_cast<DataSetKind>(11);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { DataSet{eleven}; }),
+              "[rellix] dataset ERROR: encountered unsupported type");
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { DataSet::TypeToName(eleven); }),
+              "[rellix] dataset ERROR: encountered unsupported dataset type");
+    EXPECT_THROW(DataSet::NameToType("subreadset"), std::out_of_range);
+
+    const DataSet read = DataSet::FromXml("<nvds:AlignmentSet xmlns:nvds=\"" +
+                                          NamespaceTable{}.Entry(SchemaNamespace::DATASETS).Uri() +
+                                          "\"><ExternalResources/></nvds:AlignmentSet>");
+    EXPECT_EQ(read.TypeName(), "AlignmentSet");
+    EXPECT_EQ(read.Type(), DataSetKind::ALIGNMENT);
+
+    DataSet renamed{DataSetKind::SUBREAD};
+    renamed.Type(DataSetKind::ALIGNMENT);
+    EXPECT_EQ(renamed.Type(), DataSetKind::ALIGNMENT);
+    EXPECT_EQ(renamed.MetaType(), "Nuvora.DataSet.SubreadSet");
+    const std::string xml = Xml(renamed);
+    EXPECT_NE(xml.find("<nvds:AlignmentSet "), std::string::npos) << xml;
+    EXPECT_THROW(renamed.Type(eleven), std::runtime_error);
+    EXPECT_EQ(renamed.TypeName(), "AlignmentSet");
+}
+
+TEST(DataSetTest, GettersAddWhatIsAbsent)
+{
+    DataSet dataset = DataSet::FromXml("<SubreadSet/>");
+    EXPECT_EQ(dataset.Name(), "");
+    EXPECT_EQ(dataset.FastaFiles(), std::vector<std::string>{});
+    EXPECT_EQ(Xml(dataset),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<SubreadSet Name=\"\" xmlns=\"" +
+                  NamespaceTable{}.DefaultEntry().Uri() +
+                  "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "xsi:schemaLocation=\"" +
+                  NamespaceTable{}.DefaultEntry().Uri() + "\" xmlns:nvbase=\"" +
+                  NamespaceTable{}.Entry(SchemaNamespace::BASE_DATA_MODEL).Uri() +
+                  "\">\n\t<nvbase:ExternalResources />\n</SubreadSet>\n");
+
+    dataset.Name("movie").Tags("t").Attribute("Extra", "x");
+    EXPECT_EQ(dataset.Attribute("Name"), "movie");
+    EXPECT_EQ(dataset.Tags(), "t");
+    EXPECT_EQ(dataset.Attribute("Extra"), "x");
+    EXPECT_EQ(dataset.Metadata().NumRecords(), "");
+}
+
+TEST(DataSetTest, FileListsWalkTheResources)
+{
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    const std::string index =
+        "<FileIndices><FileIndex ResourceId=\"a.bam.nvi\"/>"
+        "<FileIndex ResourceId=\"a.bam.bai\"/></FileIndices>";
+    const std::string nested =
+        "<ExternalResources>" +
+        Resource("b.fasta", "Nuvora.ReferenceFile.ReferenceFastaFile",
+                 "<FileIndices><FileIndex ResourceId=\"b.fasta.fai\"/></FileIndices>") +
+        "</ExternalResources>";
+    const DataSet dataset{dir.Write(
+        "set.xml",
+        SetXml("DataSet", Resource("a.bam", BamType, index + nested) +
+                              Resource("./c.BAM", "X.BAM") +
+                              Resource("file:///x/r.fasta", "Ref.FASTA") +
+                              Resource("/x/both", "bam.fasta") + Resource("notes.txt", "Text")))};
+
+    EXPECT_EQ(dataset.AllFiles(),
+              (std::vector<std::string>{d + "/a.bam", d + "/a.bam.nvi", d + "/a.bam.bai",
+                                        d + "/b.fasta", d + "/b.fasta.fai", d + "/c.BAM",
+                                        "/x/r.fasta", "/x/both", d + "/notes.txt"}));
+    EXPECT_EQ(dataset.ResolvedResourceIds(),
+              (std::vector<std::string>{d + "/a.bam", d + "/c.BAM", "/x/r.fasta", "/x/both",
+                                        d + "/notes.txt"}));
+    EXPECT_EQ(dataset.BamFilenames(),
+              (std::vector<std::string>{d + "/a.bam", d + "/c.BAM", "/x/both"}));
+    EXPECT_EQ(dataset.FastaFiles(), (std::vector<std::string>{"/x/r.fasta", "/x/both"}));
+    EXPECT_EQ(dataset.ResolvePath(""), "");
+}
+
+TEST(DataSetTest, BamFilesAndMergedHeader)
+{
+    const TempDirectory dir;
+    const std::string first = WriteBam(dir, "first.bam", "aa");
+    const std::string second = WriteBam(dir, "second.bam", "bb");
+    const DataSet dataset{std::vector<std::string>{first, second}};
+
+    const std::vector<BamFile> files = dataset.BamFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1].Filename(), second);
+    EXPECT_EQ(dataset.MergedHeader().ReadGroupIds(), (std::vector<std::string>{"aa", "bb"}));
+    EXPECT_EQ(BamHeader{dataset}.ToSam(), dataset.MergedHeader().ToSam());
+
+    DataSet broken{dataset};
+    const std::string missing = dir.File("missing.bam");
+    broken.ExternalResources().Add(ExternalResource{BamType, missing});
+    const std::string openError = "[rellix] BAM file ERROR: could not open:\n  file: " + missing +
+                                  "\n  reason: " + std::strerror(ENOENT);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { broken.BamFiles(); }), openError);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { broken.MergedHeader(); }), openError);
+
+    EXPECT_EQ(ErrorOf<std::runtime_error>([] { DataSet{"genome.fasta"}.MergedHeader(); }),
+              "[rellix] BAM header merging ERROR: no input filenames provided");
+
+    const BamFile unnamed{WriteBam(dir, "reads.data", "cc")};
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { DataSet{unnamed}; }),
+              "[rellix] dataset I/O ERROR: unsupported extension:\n  file: " + unnamed.Filename());
+}
+
+TEST(DataSetTest, TimeStamps)
+{
+    using namespace std::chrono;
+    // 2024-01-31 23:59:59 UTC.
+    const std::time_t second = 1706745599;
+    struct Case {
+        nanoseconds fraction;
+        std::string iso;
+        std::string compact;
+    };
+    const Case cases[]{
+        {milliseconds{7}, "2024-01-31T23:59:59.007Z", "240131_2359597"},
+        {milliseconds{250}, "2024-01-31T23:59:59.250Z", "240131_235959250"},
+        {microseconds{500}, "2024-01-31T23:59:59Z", "240131_235959"},
+        {nanoseconds{0}, "2024-01-31T23:59:59Z", "240131_235959"},
+    };
+    for (const Case& c : cases) {
+        const DataSet::TimePoint time = system_clock::from_time_t(second) + c.fraction;
+        EXPECT_EQ(DataSet::IsoTimeStamp(time), c.iso);
+        EXPECT_EQ(DataSet::CompactTimeStamp(time), c.compact);
+    }
+    EXPECT_EQ(DataSet::IsoTimeStamp(second), "2024-01-31T23:59:59Z");
+    EXPECT_EQ(DataSet::CompactTimeStamp(second), "240131_235959");
+    // Before 1970 a time still names its own second.
+    EXPECT_EQ(DataSet::IsoTimeStamp(DataSet::TimePoint{} - milliseconds{500}),
+              "1969-12-31T23:59:59.500Z");
+    EXPECT_EQ(DataSet::CurrentCompactTimeStamp().size() >= 13, true);
+}
