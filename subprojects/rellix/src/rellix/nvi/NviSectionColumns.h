@@ -10,44 +10,71 @@ namespace Nuvora {
 namespace BAM {
 namespace internal {
 
-// Visits the file columns of a section, in file order, each with its label;
-// f(column, label). fileNumber lives in memory only and is not visited.
+/// The file columns of each section, in file order, with their labels, as
+/// member pointers so that one list serves every walk over a section or a
+/// pair of sections. fileNumber lives in memory only and is not listed.
+template <typename Section>
+struct NviColumns;
 
+template <>
+struct NviColumns<NviBasicData> {
+    template <typename F>
+    static void Visit(F&& f)
+    {
+        f(&NviBasicData::rgId, "BasicData.rgId");
+        f(&NviBasicData::qStart, "BasicData.qStart");
+        f(&NviBasicData::qEnd, "BasicData.qEnd");
+        f(&NviBasicData::holeNumber, "BasicData.holeNumber");
+        f(&NviBasicData::readQual, "BasicData.readQual");
+        f(&NviBasicData::ctxt_flag, "BasicData.ctxt_flag");
+        f(&NviBasicData::fileOffset, "BasicData.fileOffset");
+    }
+};
+
+template <>
+struct NviColumns<NviMappedData> {
+    template <typename F>
+    static void Visit(F&& f)
+    {
+        f(&NviMappedData::tId, "MappedData.tId");
+        f(&NviMappedData::tStart, "MappedData.tStart");
+        f(&NviMappedData::tEnd, "MappedData.tEnd");
+        f(&NviMappedData::aStart, "MappedData.aStart");
+        f(&NviMappedData::aEnd, "MappedData.aEnd");
+        f(&NviMappedData::revStrand, "MappedData.revStrand");
+        f(&NviMappedData::nM, "MappedData.nM");
+        f(&NviMappedData::nMM, "MappedData.nMM");
+        f(&NviMappedData::mapQV, "MappedData.mapQV");
+    }
+};
+
+template <>
+struct NviColumns<NviBarcodeData> {
+    template <typename F>
+    static void Visit(F&& f)
+    {
+        f(&NviBarcodeData::bc_forward, "BarcodeData.bc_forward");
+        f(&NviBarcodeData::bc_reverse, "BarcodeData.bc_reverse");
+        f(&NviBarcodeData::bc_qual, "BarcodeData.bc_qual");
+    }
+};
+
+/// Visits the file columns of a section in file order: f(column, label).
 template <typename Section, typename F>
-requires std::is_same_v<std::remove_const_t<Section>, NviBasicData>
 void ForEachColumn(Section& data, F&& f)
 {
-    f(data.rgId, "BasicData.rgId");
-    f(data.qStart, "BasicData.qStart");
-    f(data.qEnd, "BasicData.qEnd");
-    f(data.holeNumber, "BasicData.holeNumber");
-    f(data.readQual, "BasicData.readQual");
-    f(data.ctxt_flag, "BasicData.ctxt_flag");
-    f(data.fileOffset, "BasicData.fileOffset");
+    NviColumns<std::remove_const_t<Section>>::Visit(
+        [&](auto member, const char* label) { f(data.*member, label); });
 }
 
-template <typename Section, typename F>
-requires std::is_same_v<std::remove_const_t<Section>, NviMappedData>
-void ForEachColumn(Section& data, F&& f)
+/// Visits the matching file columns of two sections of one type in file
+/// order: f(columnOfFirst, columnOfSecond).
+template <typename Section, typename Other, typename F>
+requires std::is_same_v<std::remove_const_t<Section>, std::remove_const_t<Other>>
+void ForEachColumnPair(Section& first, Other& second, F&& f)
 {
-    f(data.tId, "MappedData.tId");
-    f(data.tStart, "MappedData.tStart");
-    f(data.tEnd, "MappedData.tEnd");
-    f(data.aStart, "MappedData.aStart");
-    f(data.aEnd, "MappedData.aEnd");
-    f(data.revStrand, "MappedData.revStrand");
-    f(data.nM, "MappedData.nM");
-    f(data.nMM, "MappedData.nMM");
-    f(data.mapQV, "MappedData.mapQV");
-}
-
-template <typename Section, typename F>
-requires std::is_same_v<std::remove_const_t<Section>, NviBarcodeData>
-void ForEachColumn(Section& data, F&& f)
-{
-    f(data.bc_forward, "BarcodeData.bc_forward");
-    f(data.bc_reverse, "BarcodeData.bc_reverse");
-    f(data.bc_qual, "BarcodeData.bc_qual");
+    NviColumns<std::remove_const_t<Section>>::Visit(
+        [&](auto member, const char*) { f(first.*member, second.*member); });
 }
 
 }  // namespace internal
