@@ -10,7 +10,9 @@
 
 #include "rellix/FileUtilities.h"
 #include "rellix/StringUtilities.h"
+#include "rellix/dataset/BamFileChemistries.h"
 #include "rellix/dataset/DataSetIO.h"
+#include "rellix/dataset/FilterIntervals.h"
 #include "rellix/dataset/RebaseResourceIds.h"
 
 namespace Nuvora {
@@ -338,6 +340,20 @@ std::vector<BamFile> DataSet::BamFiles() const
 BamHeader DataSet::MergedHeader() const
 {
     return BamHeader{*this};
+}
+
+// --- from the BAM files' headers ---
+
+std::vector<Data::GenomicInterval> DataSet::GenomicIntervals() const
+{
+    std::vector<BamHeader> headers;
+    for (const BamFile& file : BamFiles()) headers.push_back(file.Header());
+    return internal::FilterIntervals(headers, Filters());
+}
+
+std::set<std::string> DataSet::SequencingChemistries() const
+{
+    return internal::BamFileChemistries(BamFiles());
 }
 
 // --- saving ---

@@ -4,9 +4,11 @@
 #include <ctime>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "data/GenomicInterval.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/dataset/DataSetBase.h"
 #include "rellix/dataset/DataSetKind.h"
@@ -149,6 +151,18 @@ public:
     std::vector<BamFile> BamFiles() const;
     /// The headers of the BAM files merged in order (see BamHeader).
     BamHeader MergedHeader() const;
+
+    // --- from the BAM files' headers ---
+
+    /// The reference regions that the filters select, over the sequences of
+    /// the BAM files' headers (see internal::FilterIntervals): every whole
+    /// sequence when there is no filter, else per sequence in byte order of
+    /// names the union of its filters' intervals. Adds an empty "Filters"
+    /// element when there is none.
+    std::vector<Data::GenomicInterval> GenomicIntervals() const;
+    /// The sequencing chemistries of every read group of the BAM files, each
+    /// once; std::runtime_error when a file has no format version.
+    std::set<std::string> SequencingChemistries() const;
 
     // --- saving ---
 

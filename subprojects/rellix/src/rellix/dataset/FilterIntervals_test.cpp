@@ -10,10 +10,12 @@
 #include <boost/lexical_cast.hpp>
 
 #include "rellix/testing/Fixtures.h"
+#include "rellix/testing/GenomicIntervals.h"
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::internal::FilterIntervals;
 using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::IntervalsText;
 
 namespace {
 
@@ -46,21 +48,10 @@ std::vector<BamHeader> TwoHeaders()
             HeaderWith("@SQ\tSN:chr10\tLN:3000\n@SQ\tSN:chr1\tLN:1000\n")};
 }
 
-/// "name:start-end" of each interval, blank-separated.
-std::string Text(const std::vector<Nuvora::Data::GenomicInterval>& intervals)
+/// The intervals that the filters select over TwoHeaders, as text.
+std::string SelectedBy(const std::vector<FilterText>& filters)
 {
-    std::string text;
-    for (const auto& interval : intervals) {
-        if (!text.empty()) text += ' ';
-        text += interval.Name() + ':' + std::to_string(interval.Start()) + '-' +
-                std::to_string(interval.End());
-    }
-    return text;
-}
-
-std::string IntervalsText(const std::vector<FilterText>& filters)
-{
-    return Text(FilterIntervals(TwoHeaders(), FiltersOf(filters)));
+    return IntervalsText(FilterIntervals(TwoHeaders(), FiltersOf(filters)));
 }
 
 const PropertyText Chr1{"rname", "=", "chr1"};
@@ -109,7 +100,7 @@ TEST(FilterIntervalsTest, FiltersSelectTheirIntervals)
          {{{"tstart", "<", "700"}, Chr1, {"tend", ">=", "600"}}},
          "chr1:599-700"},
     };
-    for (const Case& c : cases) EXPECT_EQ(IntervalsText(c.filters), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(SelectedBy(c.filters), c.expected) << c.what;
 }
 
 TEST(FilterIntervalsTest, BadFiltersFailWithTheirTexts)
@@ -135,7 +126,7 @@ TEST(FilterIntervalsTest, BadFiltersFailWithTheirTexts)
     for (const Case& c : cases) {
         // A good filter first: one bad filter fails the whole call.
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] {
-                      IntervalsText({{Chr2}, c.filter});
+                      SelectedBy({{Chr2}, c.filter});
                   }),
                   prefix + c.expected);
     }
@@ -145,9 +136,9 @@ TEST(FilterIntervalsTest, NumbersMustBe32BitDecimals)
 {
     for (const std::string bad :
          {"12a", " 12", "12 ", "", "0x10", "1.5", "99999999999", "2147483648", "-2147483649"}) {
-        EXPECT_THROW(IntervalsText({{Chr1, {"tstart", "<", bad}}}), boost::bad_lexical_cast)
+        EXPECT_THROW(SelectedBy({{Chr1, {"tstart", "<", bad}}}), boost::bad_lexical_cast)
             << "'" << bad << "'";
-        EXPECT_THROW(IntervalsText({{Chr1, {"tend", ">=", bad}}}), boost::bad_lexical_cast)
+        EXPECT_THROW(SelectedBy({{Chr1, {"tend", ">=", bad}}}), boost::bad_lexical_cast)
             << "'" << bad << "'";
     }
     const std::vector<BamHeader> longSequence{HeaderWith("@SQ\tSN:chr1\tLN:99999999999\n")};
@@ -162,7 +153,7 @@ TEST(FilterIntervalsTest, SequenceLengthsComeFromEveryHeader)
               "[rellix] dataset ERROR: chr1 occurs twice with different lengths ('1000' and "
               "'2000')");
 
-    EXPECT_EQ(Text(FilterIntervals({}, Filters{})), "");
+    EXPECT_EQ(IntervalsText(FilterIntervals({}, Filters{})), "");
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { FilterIntervals({}, FiltersOf({{Chr1}})); }),
               "[rellix] dataset ERROR: could not find contig 'chr1' in BAM files");
 }

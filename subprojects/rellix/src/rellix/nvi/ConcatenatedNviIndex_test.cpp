@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "rellix/bamio/BamFile.h"
+#include "rellix/dataset/DataSet.h"
 #include "rellix/nvi/NviIndexIO.h"
+#include "rellix/nvi/NviIndexList.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/NviTesting.h"
@@ -119,4 +122,43 @@ TEST(ConcatenatedNviIndexTest, NoFilesAndMissingIndexes)
     // The files before the failing one stay loaded.
     EXPECT_EQ(index.NumReads(), 3u);
     EXPECT_EQ(index.BasicData().fileNumber, (std::vector<uint16_t>{0, 0, 0}));
+}
+
+TEST(ConcatenatedNviIndexTest, DataSetFormsReadTheDataSetsBamFiles)
+{
+    const TempDirectory dir;
+    const BamFile first = IndexedBam(dir, "a.bam", BarcodedSam);
+    const BamFile second = IndexedBam(dir, "b.bam", MappedSam);
+    DataSet dataset;
+    dataset.ExternalResources().Add(ExternalResource{first});
+    dataset.ExternalResources().Add(ExternalResource{second});
+    NviRawData byFiles;
+    LoadConcatenatedNviIndex(byFiles, {first, second});
+
+    const NviRawData index{dataset};
+    EXPECT_EQ(index.NumReads(), 5u);
+    EXPECT_EQ(index.Sections(), 5);
+    EXPECT_EQ(index.BasicData().fileNumber, (std::vector<uint16_t>{0, 0, 0, 1, 1}));
+    ExpectSameIndex(index, byFiles);
+    NviRawData loaded;
+    NviIndexIO::LoadFromDataSet(loaded, dataset);
+    ExpectSameIndex(loaded, byFiles);
+    EXPECT_EQ(loaded.BasicData().fileNumber, index.BasicData().fileNumber);
+
+    const NviIndexList list = LoadNviIndexList(dataset);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0]->Filename(), first.NviFilename());
+    EXPECT_EQ((*list)[0]->NumReads(), 3u);
+    EXPECT_EQ((*list)[1]->Filename(), second.NviFilename());
+    EXPECT_EQ((*list)[1]->NumReads(), 2u);
+
+    const NviRawData none{DataSet{}};
+    EXPECT_EQ(none.NumReads(), 0u);
+    EXPECT_EQ(none.Sections(), 5);
+    EXPECT_TRUE(LoadNviIndexList(DataSet{})->empty());
+
+    // A BAM file the dataset names but that is gone ends the call.
+    std::filesystem::remove(second.Filename());
+    EXPECT_THROW(NviRawData{dataset}, std::runtime_error);
+    EXPECT_THROW(LoadNviIndexList(dataset), std::runtime_error);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "rellix/ErrnoReason.h"
+#include "rellix/dataset/DataSet.h"
+#include "rellix/nvi/ConcatenatedNviIndex.h"
 #include "rellix/nvi/NviFileLayout.h"
 #include "rellix/nvi/NviOutputFile.h"
 #include "rellix/nvi/NviSectionColumns.h"
@@ -249,6 +251,11 @@ void NviIndexIO::Save(const NviRawData& index, const std::string& nviFile)
     errno = 0;
     if (!file->MoveToTarget())
         ThrowWithReason("could not move the finished file to its name", nviFile);
+}
+
+void NviIndexIO::LoadFromDataSet(NviRawData& index, const DataSet& dataset)
+{
+    internal::LoadConcatenatedNviIndex(index, dataset.BamFiles());
 }
 
 }  // namespace BAM

@@ -7,6 +7,8 @@
 namespace Nuvora {
 namespace BAM {
 
+class DataSet;
+
 /// Moves an NVI index between a ".nvi" file and an NviRawData in memory.
 class NviIndexIO {
 public:
@@ -26,6 +28,14 @@ public:
     /// an existing index stays as it was. Every column of a section that is
     /// written must hold NumReads() elements. Throws std::runtime_error.
     static void Save(const NviRawData& index, const std::string& nviFile);
+
+    /// Replaces what index holds by the indexes of the dataset's BAM files
+    /// (each file's NviFilename()) as one index: sections MappedData and
+    /// BarcodeData, the rows of every file in order with fileNumber the
+    /// file's position, and "none" values for a section a file's index lacks.
+    /// The first file that cannot be opened or whose index cannot be loaded
+    /// ends the call with its error; the rows of the files before it stay.
+    static void LoadFromDataSet(NviRawData& index, const DataSet& dataset);
 };
 
 }  // namespace BAM

@@ -15,6 +15,11 @@ NviRawData::NviRawData(std::string&& nviFile) : filename_{std::move(nviFile)}
     NviIndexIO::Load(*this, filename_);
 }
 
+NviRawData::NviRawData(const DataSet& dataset)
+{
+    NviIndexIO::LoadFromDataSet(*this, dataset);
+}
+
 NviRawData& NviRawData::Version(uint32_t version)
 {
     version_ = version;

@@ -12,6 +12,8 @@
 namespace Nuvora {
 namespace BAM {
 
+class DataSet;
+
 /// A whole NVI index in memory: the file header's values and the four
 /// sections by column. Nothing ties the column lengths to NumReads();
 /// NviIndexIO::Save checks them when it writes.
@@ -27,6 +29,9 @@ public:
     explicit NviRawData(const std::string& nviFile);
     /// Loads the named file and keeps its name as Filename().
     explicit NviRawData(std::string&& nviFile);
+    /// The one index over all BAM files of the dataset
+    /// (NviIndexIO::LoadFromDataSet).
+    explicit NviRawData(const DataSet& dataset);
 
     /// The file the index was loaded from; empty when it was not loaded from
     /// one file.
