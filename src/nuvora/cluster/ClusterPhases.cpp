@@ -19,6 +19,9 @@ int RunClusterPhases(const KivSettings& settings,
 {
     using Logging::LogLevel;
 
+    // One line as each phase starts, so that the log's time stamps tell
+    // where the time of a run goes.
+    NUVORA_LOG_INFO << "Clustering the reads of " << loci.size() << " loci.";
     ClusterMap clusters = ClusterReads(loci, settings);
 
     if (!settings.skipConsensus) {
@@ -32,11 +35,13 @@ int RunClusterPhases(const KivSettings& settings,
 
     if (!settings.skipConsensus) {
         ComputeClusterFrequencies(byLocus);
-        LabelChimeras(byLocus);
+        NUVORA_LOG_INFO << "Labelling chimeric clusters.";
+        LabelChimeras(byLocus, settings.numThreads);
     }
 
     const ClusterFilterSettings filterSettings{settings.minClusterReadCount,
                                                settings.minClusterFrequency, offTargetGroups};
+    NUVORA_LOG_INFO << "Writing the output files.";
     try {
         WriteClusterOutputs(byLocus, settings.prefix, filterSettings);
     } catch (const OutputFileError& e) {

@@ -10,9 +10,11 @@ namespace Nuvora {
 namespace Selvo {
 
 /// The phases of a cluster run after the reads are filed by locus:
-/// clustering, consensus on the worker pool (unless "skip-consensus"),
-/// regrouping by locus, frequencies and chimera labels (unless
-/// "skip-consensus") and the three output files.
+/// clustering, consensus (unless "skip-consensus"), regrouping by locus,
+/// frequencies and chimera labels (unless "skip-consensus") and the three
+/// output files. Clustering (per locus), consensus (per cluster) and chimera
+/// labelling (per read file) run on numThreads workers. Clustering, chimera
+/// labelling and output each start with an INFO line.
 ///
 /// Returns 0, or 1 after an ERROR line when an output file could not be
 /// written (no new output file is left behind then, and the outputs of an

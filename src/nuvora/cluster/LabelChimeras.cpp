@@ -1,11 +1,14 @@
 #include "nuvora/cluster/LabelChimeras.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include "nuvora/cluster/ChimeraLabeler.h"
+#include "parallel/FireAndForget.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -66,15 +69,42 @@ void LabelReadFile(const std::string& readFile, const LocusClusterMap& loci,
 
 }  // namespace
 
-void LabelChimeras(LocusClusterMap& loci)
+void LabelChimeras(LocusClusterMap& loci, const uint64_t numThreads)
 {
     std::set<std::string> readFiles;
     for (const auto& [locus, clusters] : loci) readFiles.insert(locus.readFile);
 
-    // Keyed by read file rather than by the id the labeller sees, so that two
-    // read files with the same sample name keep their own labels.
+    // One task per read file, each with its own labels; keyed by read file
+    // rather than by the id the labeller sees, so that two read files with
+    // the same sample name keep their own labels.
+    struct Task {
+        const std::string* readFile;
+        std::map<ClusterKey, ChimeraLabel> labels;
+        std::exception_ptr failure;
+    };
+    std::vector<Task> tasks;
+    for (const std::string& readFile : readFiles) tasks.push_back({&readFile, {}, {}});
+    {
+        const uint64_t workers = std::max<uint64_t>(numThreads, 1);
+        Parallel::FireAndForget pool{workers, 2 * workers};
+        for (Task& task : tasks) {
+            pool.Submit([&task, &loci] {
+                try {
+                    LabelReadFile(*task.readFile, loci, task.labels);
+                } catch (...) {
+                    task.failure = std::current_exception();
+                }
+            });
+        }
+        pool.JoinAll();
+    }
+    // The first failure in read-file order is the one a run of one read
+    // file after another would have met.
     std::map<ClusterKey, ChimeraLabel> labels;
-    for (const std::string& readFile : readFiles) LabelReadFile(readFile, loci, labels);
+    for (Task& task : tasks) {
+        if (task.failure) std::rethrow_exception(task.failure);
+        labels.merge(task.labels);
+    }
 
     std::vector<std::pair<ClusterInfo*, const ChimeraLabel*>> updates;
     for (auto& [locus, clusters] : loci) {

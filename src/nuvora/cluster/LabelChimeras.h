@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "nuvora/cluster/ClusterModel.h"
 
 namespace Nuvora {
@@ -13,8 +15,12 @@ namespace Selvo {
 /// files never serve as each other's parents or take each other's labels,
 /// even when their sample names are equal.
 ///
-/// Nothing is changed when the labelling throws.
-void LabelChimeras(LocusClusterMap& loci);
+/// The read files are labelled side by side on numThreads workers; the
+/// labels do not depend on it.
+///
+/// Nothing is changed when the labelling throws; the error is that of the
+/// first read file, in byte-wise name order, whose labelling failed.
+void LabelChimeras(LocusClusterMap& loci, uint64_t numThreads = 1);
 
 }  // namespace Selvo
 }  // namespace Nuvora

@@ -59,22 +59,31 @@ TEST(LabelChimeras, ClustersOfAReadFileAreLabelledLargestFirstAcrossLoci)
     ExpectLabel(loci[{"f.fastq", "G1"}][1], -1.0, "N/A", "N/A");
 }
 
-TEST(LabelChimeras, ReadFilesWithTheSameSampleNameKeepTheirOwnLabels)
+TEST(LabelChimeras, ReadFilesWithTheSameSampleNameKeepTheirOwnLabelsAtAnyThreadCount)
 {
-    LocusClusterMap loci;
-    loci[{"a/S.fastq", "G1"}] = {Cluster("S", "a/S.fastq", "G1", 0, 40, s.p2)};
-    loci[{"a/S.fastq", "G2"}] = {Cluster("S", "a/S.fastq", "G2", 0, 40, s.p1),
-                                 Cluster("S", "a/S.fastq", "G2", 1, 12, s.chimera)};
-    // The same ids in a second read file: its clusters have no parents of
-    // their own, and file a's parents never serve here.
-    loci[{"b/S.fastq", "G2"}] = {Cluster("S", "b/S.fastq", "G2", 0, 40, s.p1),
-                                 Cluster("S", "b/S.fastq", "G2", 1, 12, s.chimera)};
+    // Read files are labelled side by side; each keeps its own labels.
+    for (const uint64_t threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        LocusClusterMap loci;
+        loci[{"a/S.fastq", "G1"}] = {Cluster("S", "a/S.fastq", "G1", 0, 40, s.p2)};
+        loci[{"a/S.fastq", "G2"}] = {Cluster("S", "a/S.fastq", "G2", 0, 40, s.p1),
+                                     Cluster("S", "a/S.fastq", "G2", 1, 12, s.chimera)};
+        // The same ids in a second read file: its clusters have no parents of
+        // their own, and file a's parents never serve here.
+        loci[{"b/S.fastq", "G2"}] = {Cluster("S", "b/S.fastq", "G2", 0, 40, s.p1),
+                                     Cluster("S", "b/S.fastq", "G2", 1, 12, s.chimera)};
+        // A third file with parents of its own.
+        loci[{"c/T.fastq", "G1"}] = {Cluster("T", "c/T.fastq", "G1", 0, 50, s.p2)};
+        loci[{"c/T.fastq", "G2"}] = {Cluster("T", "c/T.fastq", "G2", 0, 45, s.p1),
+                                     Cluster("T", "c/T.fastq", "G2", 1, 9, s.chimera)};
 
-    LabelChimeras(loci);
+        LabelChimeras(loci, threads);
 
-    ExpectLabel(loci[{"a/S.fastq", "G2"}][1], 1.265625, "S_G2_0", "S_G1_0");
-    ExpectLabel(loci[{"b/S.fastq", "G2"}][0], -1.0, "N/A", "N/A");
-    ExpectLabel(loci[{"b/S.fastq", "G2"}][1], -1.0, "N/A", "N/A");
+        ExpectLabel(loci[{"a/S.fastq", "G2"}][1], 1.265625, "S_G2_0", "S_G1_0");
+        ExpectLabel(loci[{"b/S.fastq", "G2"}][0], -1.0, "N/A", "N/A");
+        ExpectLabel(loci[{"b/S.fastq", "G2"}][1], -1.0, "N/A", "N/A");
+        ExpectLabel(loci[{"c/T.fastq", "G2"}][1], 1.265625, "T_G2_0", "T_G1_0");
+    }
 }
 
 TEST(LabelChimeras, EmptyConsensusAndEmptyMapAreAccepted)

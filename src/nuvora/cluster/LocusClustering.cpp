@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
+#include "logging/LogCapture.h"
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/BubbleFilter.h"
 #include "nuvora/cluster/LocusGraph.h"
 #include "nuvora/cluster/LocusNames.h"
 #include "nuvora/cluster/MixtureModel.h"
 #include "nuvora/cluster/ReadPreparation.h"
+#include "parallel/FireAndForget.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -82,61 +87,176 @@ std::string DotFileName(const std::string& readFile, const std::string& group)
     return readFile + "_" + safeGroup + ".dot";
 }
 
-ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
-{
+namespace {
+
+/// A locus's lines name the phase, whichever worker clustered it.
+#define NUVORA_LOG_LOCUS(level) NUVORA_LOG_AS("ClusterReads", ::Nuvora::Logging::LogLevel::level)
+
+/// What clustering one locus leaves for the whole run.
+struct LocusResult {
     ClusterMap clusters;
     uint64_t tooShort = 0;
-    for (auto& [locus, reads] : loci) {
-        const auto& file = locus.readFile;
-        const auto& group = locus.groupName;
-        auto graph = BuildKFG(file, reads, settings.kmerSize, settings.noHpc, settings.trimEnds,
-                              settings.minReadQv, settings.maxAmpliconSize, &tooShort);
+};
 
-        const auto threshold =
-            AdjustedFilter(settings.filter, settings.minVarFrequency, reads.size());
-        NUVORA_LOG_DEBUG << "Adjusting filter from: " << settings.filter << " to: " << threshold
-                         << " read depth: " << reads.size();
-        NUVORA_LOG_DEBUG << "N nodes before filtering: " << graph.NumNodes();
-        graph.RemoveNodesByReadCount(threshold, false);
-        NUVORA_LOG_DEBUG << "N nodes after filtering: " << graph.NumNodes();
-        // Debug output only: a file that cannot be written is skipped.
-        if (settings.logLevel <= Logging::LogLevel::DEBUG) graph.WriteDot(DotFileName(file, group));
+LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSettings& settings)
+{
+    LocusResult result;
+    auto& clusters = result.clusters;
+    const auto& file = locus.readFile;
+    const auto& group = locus.groupName;
+    auto graph = BuildKFG(file, reads, settings.kmerSize, settings.noHpc, settings.trimEnds,
+                          settings.minReadQv, settings.maxAmpliconSize, &result.tooShort);
 
-        const auto bubbles = graph.FindBubbles();
-        const auto kept = FilterBubbles(bubbles, settings);
-        auto variants = MakeReadVariants(kept, graph);
-        int32_t found = 0;
+    const auto threshold = AdjustedFilter(settings.filter, settings.minVarFrequency, reads.size());
+    NUVORA_LOG_LOCUS(DEBUG) << "Adjusting filter from: " << settings.filter << " to: " << threshold
+                            << " read depth: " << reads.size();
+    NUVORA_LOG_LOCUS(DEBUG) << "N nodes before filtering: " << graph.NumNodes();
+    graph.RemoveNodesByReadCount(threshold, false);
+    NUVORA_LOG_LOCUS(DEBUG) << "N nodes after filtering: " << graph.NumNodes();
+    // Debug output only: a file that cannot be written is skipped.
+    if (settings.logLevel <= Logging::LogLevel::DEBUG) graph.WriteDot(DotFileName(file, group));
 
-        if (!kept.empty()) {
-            MixtureModel model{variants, settings.fixedClusterCount, settings.emIterations};
-            NUVORA_LOG_DEBUG << ": \n starting cluster params:" << model.ToString() << "\n ";
-            model.Fit(variants);
-            found = MixtureModel::CountClusters(variants, 0);
-            NUVORA_LOG_DEBUG << ": \n final cluster params:" << model.ToString() << "\n ";
-            for (const auto& v : variants) NUVORA_LOG_DEBUG << v.ToString();
-            for (const auto& v : variants) {
-                const auto c = v.ClusterAssignment();
-                FileRead(clusters, reads.at(v.Name()), c, v.ClusterProbability(c),
-                         v.VariantString(), found);
-            }
-        } else if (!variants.empty() && !settings.noClusterByLength) {
-            const auto ranks = LengthRanks(reads);
-            found = static_cast<int32_t>(ranks.size());
-            for (const auto& v : variants) {
-                auto& read = reads.at(v.Name());
-                FileRead(clusters, read, ranks.at(read.roundedLength), 1.0,
-                         "bp-" + std::to_string(read.roundedLength), found);
-            }
-        } else if (!variants.empty()) {
-            found = 1;
-            for (const auto& v : variants) FileRead(clusters, reads.at(v.Name()), 0, 1.0, "NA", 1);
+    const auto bubbles = graph.FindBubbles();
+    const auto kept = FilterBubbles(bubbles, settings);
+    auto variants = MakeReadVariants(kept, graph);
+    int32_t found = 0;
+
+    if (!kept.empty()) {
+        MixtureModel model{variants, settings.fixedClusterCount, settings.emIterations};
+        NUVORA_LOG_LOCUS(DEBUG) << ": \n starting cluster params:" << model.ToString() << "\n ";
+        model.Fit(variants);
+        found = MixtureModel::CountClusters(variants, 0);
+        NUVORA_LOG_LOCUS(DEBUG) << ": \n final cluster params:" << model.ToString() << "\n ";
+        for (const auto& v : variants) {
+            NUVORA_LOG_LOCUS(DEBUG) << v.ToString();
         }
+        for (const auto& v : variants) {
+            const auto c = v.ClusterAssignment();
+            FileRead(clusters, reads.at(v.Name()), c, v.ClusterProbability(c), v.VariantString(),
+                     found);
+        }
+    } else if (!variants.empty() && !settings.noClusterByLength) {
+        const auto ranks = LengthRanks(reads);
+        found = static_cast<int32_t>(ranks.size());
+        for (const auto& v : variants) {
+            auto& read = reads.at(v.Name());
+            FileRead(clusters, read, ranks.at(read.roundedLength), 1.0,
+                     "bp-" + std::to_string(read.roundedLength), found);
+        }
+    } else if (!variants.empty()) {
+        found = 1;
+        for (const auto& v : variants) FileRead(clusters, reads.at(v.Name()), 0, 1.0, "NA", 1);
+    }
 
-        NUVORA_LOG_INFO << "Clustered sample: " << file << " locus: " << group
-                        << " nreads: " << reads.size()
-                        << " nvariants before filter: " << bubbles.size()
-                        << " nvariants after filter: " << kept.size() << " nclusters: " << found
-                        << "\n";
+    NUVORA_LOG_LOCUS(INFO) << "Clustered sample: " << file << " locus: " << group
+                           << " nreads: " << reads.size()
+                           << " nvariants before filter: " << bubbles.size()
+                           << " nvariants after filter: " << kept.size() << " nclusters: " << found
+                           << "\n";
+    return result;
+}
+
+/// One locus on the worker pool: its result or failure, and its log lines,
+/// held until every locus before it has handed over its own.
+struct LocusTask {
+    LocusReadMap::value_type* locus = nullptr;
+    LocusResult result;
+    std::exception_ptr failure;
+    Logging::LogCapture lines;
+    bool done = false;
+};
+
+/// Hands the log lines of finished loci to the logger in locus order, so
+/// that a run logs as if the loci had been clustered one after another.
+/// Nothing after a failed locus is written: a run that stops there would
+/// not have reached the later loci.
+class InOrderLog {
+public:
+    explicit InOrderLog(std::vector<LocusTask>& tasks) : tasks_{tasks} {}
+
+    void Finished(size_t index)
+    {
+        std::lock_guard lock{mutex_};
+        tasks_[index].done = true;
+        if (tasks_[index].failure) firstFailure_ = std::min(firstFailure_, index);
+        while (next_ < tasks_.size() && next_ <= firstFailure_ && tasks_[next_].done) {
+            tasks_[next_++].lines.Release();
+        }
+    }
+
+    /// True when a locus before `index` has failed: `index` need not run.
+    bool AfterFailure(size_t index)
+    {
+        std::lock_guard lock{mutex_};
+        return index > firstFailure_;
+    }
+
+private:
+    std::vector<LocusTask>& tasks_;
+    std::mutex mutex_;
+    size_t next_ = 0;
+    size_t firstFailure_ = std::numeric_limits<size_t>::max();
+};
+
+/// The loci in the order their tasks are submitted: the most bases first,
+/// so that a deep locus does not start last and run on alone. Equal work
+/// keeps locus order.
+std::vector<size_t> LargestFirst(const std::vector<LocusTask>& tasks)
+{
+    std::vector<std::pair<uint64_t, size_t>> work;
+    work.reserve(tasks.size());
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        uint64_t bases = 0;
+        for (const auto& [name, read] : tasks[i].locus->second) bases += read.length;
+        work.emplace_back(bases, i);
+    }
+    std::stable_sort(work.begin(), work.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<size_t> order;
+    order.reserve(work.size());
+    for (const auto& [bases, index] : work) order.push_back(index);
+    return order;
+}
+
+}  // namespace
+
+ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
+{
+    std::vector<LocusTask> tasks(loci.size());
+    size_t index = 0;
+    for (auto& locus : loci) tasks[index++].locus = &locus;
+    InOrderLog log{tasks};
+    {
+        const uint64_t workers = std::max<uint64_t>(settings.numThreads, 1);
+        Parallel::FireAndForget pool{workers, 2 * workers};
+        for (const size_t i : LargestFirst(tasks)) {
+            pool.Submit([&tasks, &log, &settings, i] {
+                LocusTask& task = tasks[i];
+                if (!log.AfterFailure(i)) {
+                    const Logging::LogCapture::Scope scope{task.lines};
+                    try {
+                        task.result = ClusterLocus(task.locus->first, task.locus->second, settings);
+                    } catch (...) {
+                        task.failure = std::current_exception();
+                    }
+                }
+                log.Finished(i);
+            });
+        }
+        pool.JoinAll();
+    }
+
+    // The first failure in locus order is the one a run of one locus after
+    // another would have met.
+    ClusterMap clusters;
+    uint64_t tooShort = 0;
+    for (auto& task : tasks) {
+        if (task.failure) {
+            for (auto& later : tasks) later.lines.Discard();
+            std::rethrow_exception(task.failure);
+        }
+        clusters.merge(task.result.clusters);
+        tooShort += task.result.tooShort;
     }
     if (tooShort > 0) {
         NUVORA_LOG_WARN << "Skipped " << tooShort

@@ -14,8 +14,12 @@
 namespace Nuvora {
 namespace Selvo {
 
-/// Clusters the reads of every locus, one locus after another, and files
-/// them into clusters keyed by (read file, group, cluster number).
+/// Clusters the reads of every locus and files them into clusters keyed by
+/// (read file, group, cluster number). The loci run as tasks on
+/// settings.numThreads workers, the deepest first; the result, the log
+/// lines (each locus's together, loci in map order) and the error of a
+/// failed locus (the first in map order) are those of a run of one locus
+/// after another.
 ///
 /// Per locus: the oriented k-mer graph of its reads, cut to the k-mers held
 /// by at least AdjustedFilter reads; its bubbles, filtered by FilterBubbles;

@@ -230,3 +230,121 @@ TEST(LocusClusteringTest, CoverageThresholdFollowsTheDepth)
             << c.filter << " " << c.depth;
     }
 }
+
+namespace {
+
+/// Four loci in two read files (two with a SNP, two of one haplotype but
+/// reads of three lengths), each with one read of too low quality named
+/// after its locus.
+LocusReadMap FourLoci(const TempDirectory& dir, std::mt19937& random)
+{
+    LocusReadMap loci;
+    for (const std::string sample : {"s1", "s2"}) {
+        const auto haps = MakeSnpHaplotypes(random, 500);
+        auto snp = SnpLocusReads(haps, 25, 15);
+        auto lengths = LengthLocusReads(random);
+        for (auto& r : lengths) r.name = "len_" + r.name;
+        for (auto* records : {&snp, &lengths}) {
+            const std::string group = records == &snp ? "snp" : "len";
+            records->push_back(
+                {"lowqv_" + sample + "_" + group, haps.first, std::string(haps.first.size(), '+')});
+        }
+        auto all = snp;
+        all.insert(all.end(), lengths.begin(), lengths.end());
+        const auto file = WriteIndexedFastq(dir, sample + ".fastq", all);
+        loci[LocusKey{file, "snp"}] = LocusReads(snp, file, "snp");
+        loci[LocusKey{file, "len"}] = LocusReads(lengths, file, "len");
+    }
+    return loci;
+}
+
+/// The locus of each "Clustered sample" line and of each low-quality
+/// warning, in log order.
+std::vector<std::string> LocusLines(const std::string& log)
+{
+    std::vector<std::string> seen;
+    std::istringstream lines{log};
+    for (std::string line; std::getline(lines, line);) {
+        const auto lowQv = line.find("lowqv_");
+        const auto locus = line.find(" locus: ");
+        if (lowQv != std::string::npos) {
+            seen.push_back("warn " + line.substr(lowQv + 6, line.find(' ', lowQv) - lowQv - 6));
+        } else if (locus != std::string::npos) {
+            const auto sample = line.substr(line.rfind('/', locus) + 1, 2);
+            seen.push_back("info " + sample + "_" +
+                           line.substr(locus + 8, line.find(' ', locus + 8) - locus - 8));
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+TEST(LocusClusteringTest, LociOnWorkersGiveTheResultAndLogOfOneAfterAnother)
+{
+    TempDirectory dir;
+    std::mt19937 random{5};
+    const LocusReadMap input = FourLoci(dir, random);
+    // Each locus's warning, then its summary; loci in map order.
+    const std::vector<std::string> expectedLog{"warn s1_len", "info s1_len", "warn s1_snp",
+                                               "info s1_snp", "warn s2_len", "info s2_len",
+                                               "warn s2_snp", "info s2_snp"};
+
+    const auto run = [&](uint64_t threads, LocusReadMap& loci) {
+        auto settings = DefaultClusterSettings();
+        settings.numThreads = threads;
+        CapturedLog log{LogLevel::INFO};
+        auto clusters = ClusterReads(loci, settings);
+        EXPECT_EQ(LocusLines(log.Text()), expectedLog) << "-j " << threads;
+        return clusters;
+    };
+    auto oneLoci = input;
+    const auto one = run(1, oneLoci);
+    ASSERT_EQ(one.size(), 10u);
+    for (const uint64_t threads : {2, 8}) {
+        auto loci = input;
+        const auto clusters = run(threads, loci);
+        ASSERT_EQ(clusters.size(), one.size());
+        for (auto a = one.begin(), b = clusters.begin(); a != one.end(); ++a, ++b) {
+            ASSERT_EQ(a->first, b->first);
+            ASSERT_EQ(a->second.reads.size(), b->second.reads.size());
+            for (auto r = a->second.reads.begin(), s = b->second.reads.begin();
+                 r != a->second.reads.end(); ++r, ++s) {
+                EXPECT_EQ(r->first, s->first);
+                EXPECT_EQ(r->second.label, s->second.label);
+                EXPECT_EQ(r->second.clusterProb, s->second.clusterProb);
+                EXPECT_EQ(r->second.reverse, s->second.reverse);
+            }
+        }
+    }
+}
+
+TEST(LocusClusteringTest, FirstFailedLocusInMapOrderEndsTheRun)
+{
+    TempDirectory dir;
+    std::mt19937 random{6};
+    auto loci = FourLoci(dir, random);
+    // Two loci whose read files are gone: "s1x" sorts after s1's loci and
+    // before s2's, "z2" after everything.
+    const auto reads = loci.begin()->second;
+    loci[LocusKey{dir.File("s1x.fastq"), "snp"}] = reads;
+    loci[LocusKey{dir.File("z2.fastq"), "snp"}] = reads;
+
+    for (const uint64_t threads : {1, 4}) {
+        auto settings = DefaultClusterSettings();
+        settings.numThreads = threads;
+        auto copy = loci;
+        CapturedLog log{LogLevel::INFO};
+        try {
+            ClusterReads(copy, settings);
+            FAIL() << "no error at -j " << threads;
+        } catch (const std::exception& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("s1x.fastq"), std::string::npos) << what;
+        }
+        // The loci before the failed one, and nothing after it.
+        EXPECT_EQ(LocusLines(log.Text()), (std::vector<std::string>{"warn s1_len", "info s1_len",
+                                                                    "warn s1_snp", "info s1_snp"}))
+            << "-j " << threads;
+    }
+}

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include "logging/LogCapture.h"
+
 namespace Nuvora {
 namespace Logging {
 namespace {
@@ -62,7 +64,11 @@ LogMessage::~LogMessage()
 {
     if (!entry_) return;
     try {
-        logger_.Push(std::move(entry_));
+        if (LogCapture* capture = LogCapture::Active()) {
+            capture->Hold(logger_, std::move(entry_));
+        } else {
+            logger_.Push(std::move(entry_));
+        }
     } catch (...) {
         // A dead logger drops the line: a destructor must not throw.
     }

@@ -20,8 +20,8 @@ public:
     LogMessage(const LogMessage&) = delete;
     LogMessage& operator=(const LogMessage&) = delete;
 
-    /// Queues the line. Never throws: a line for a logger whose writer has
-    /// ended is dropped.
+    /// Queues the line, or hands it to the thread's active LogCapture. Never
+    /// throws: a line for a logger whose writer has ended is dropped.
     ~LogMessage();
 
     template <typename T>
