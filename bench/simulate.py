@@ -36,7 +36,9 @@ import sys
 # after the text between the first two dots of a file name that has two or
 # more, so the prefix ("medium.sample1.fastq.gz") keeps the samples of
 # bgzipped files apart; the demo keeps its short names (its "sample1.fastq.gz"
-# is sample "fastq").
+# is sample "fastq"). scaling (about 2,500 reads of 2-4.5 kb) measures the use
+# of many cores; long8k is the same with one 8 kb locus among the shorter ones
+# ("lengths" gives each locus its own length range).
 PRESETS = {
     "demo": dict(
         samples=3, loci=2, reads=60, length=(1000, 1600), bgzip=1, offtarget=4, chimeras=2, prefix="", read_table=False,
@@ -49,6 +51,14 @@ PRESETS = {
     "repeat": dict(
         samples=3, loci=3, reads=250, length=(1000, 1500), bgzip=1, offtarget=10, chimeras=3, prefix="repeat.",
         read_table=True, abundant=0.3, centred=True,
+    ),
+    "scaling": dict(
+        samples=3, loci=6, reads=128, length=(2000, 4500), bgzip=1, offtarget=10, chimeras=3, prefix="scaling.",
+        read_table=True, abundant=0.3, centred=True,
+    ),
+    "long8k": dict(
+        samples=3, loci=6, reads=130, length=(2000, 4500), lengths=[(8000, 8000)] + [(2000, 4500)] * 5, bgzip=1,
+        offtarget=10, chimeras=3, prefix="long8k.", read_table=True, abundant=0.3, centred=True,
     ),
     "medium": dict(
         samples=8, loci=6, reads=2100, length=(1000, 10000), bgzip=2, offtarget=200, chimeras=20, prefix="medium.",
@@ -205,7 +215,7 @@ def main():
     loci = []
     for i in range(p["loci"]):
         name = f"locus{i + 1}"
-        ref = random_locus(rng, rng.randint(*p["length"]))
+        ref = random_locus(rng, rng.randint(*p.get("lengths", [p["length"]] * p["loci"])[i]))
         haplotypes = [ref] + [mutate(rng, ref, rng.randint(2, 6)) for _ in range(3)]
         loci.append((name, ref, haplotypes))
 
