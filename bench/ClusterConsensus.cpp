@@ -91,6 +91,7 @@ struct RunFigures {
     double userSeconds;
     double systemSeconds;
     long peakKb;
+    long minorFaults;
 };
 
 double Seconds(const timeval& time)
@@ -118,7 +119,8 @@ RunFigures Run(ClusterMap clusters, const uint64_t threads, const fs::path& resu
         std::cerr << "consensus run with " << threads << " workers failed\n";
         std::exit(1);
     }
-    return {elapsed.count(), Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_maxrss};
+    return {elapsed.count(), Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_maxrss,
+            usage.ru_minflt};
 }
 
 std::string Contents(const fs::path& path)
@@ -142,8 +144,10 @@ int main(int argc, char** argv)
     const RunFigures one = Run(map, 1, dir / "one.txt");
     const RunFigures eight = Run(map, 8, dir / "eight.txt");
     for (const auto& [threads, run] : {std::pair{1, one}, std::pair{8, eight}}) {
-        std::printf("-j %d: %8.2f s wall, %8.2f s user, %7.2f s system, peak %7.1f MB\n", threads,
-                    run.seconds, run.userSeconds, run.systemSeconds, run.peakKb / 1024.0);
+        std::printf(
+            "-j %d: %8.2f s wall, %8.2f s user, %7.2f s system, peak %7.1f MB, %8ld minor faults\n",
+            threads, run.seconds, run.userSeconds, run.systemSeconds, run.peakKb / 1024.0,
+            run.minorFaults);
     }
     std::printf("speed-up: %.2f x\n", one.seconds / eight.seconds);
     const bool same = Contents(dir / "one.txt") == Contents(dir / "eight.txt");

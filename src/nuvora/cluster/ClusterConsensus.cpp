@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logging/LogMessage.h"
+#include "nuvora/cluster/ConsensusAligner.h"
 #include "nuvora/cluster/ReadPreparation.h"
 #include "nuvora/cluster/UpperCaseBases.h"
 #include "parallel/FireAndForget.h"
@@ -35,45 +36,6 @@ std::string CoveredConsensus(spoa::Graph& graph, const uint32_t minCoverage)
     }
     return consensus;
 }
-
-/// Keeps the aligner's matrices ahead of the growing graph.
-///
-/// The engine sizes its matrices to exactly the graph and read at hand, so
-/// as the graph gains nodes with every read it would drop and allocate a
-/// new matrix of hundreds of megabytes per alignment, and the fresh pages
-/// would cost more than the alignment itself. Reserving room for half as
-/// many nodes again each time the graph outgrows the room, and a little
-/// more read length, makes that a handful of allocations per cluster. The
-/// alignments do not depend on the reserve.
-class AlignmentReserve {
-public:
-    explicit AlignmentReserve(spoa::AlignmentEngine& engine) : engine_{engine} {}
-
-    void Before(const size_t readLength, const size_t graphNodes)
-    {
-        const size_t rows = graphNodes + 1;
-        if (readLength <= length_ && rows <= rows_) return;
-        length_ = std::max(length_, readLength + LengthSlack);
-        // The engine reserves (read length x alphabet size) rows.
-        const size_t wanted = rows + rows / 2;
-        const size_t factor =
-            std::clamp<size_t>((wanted + length_ - 1) / length_, 1, MaxAlphabetSize);
-        engine_.Prealloc(static_cast<uint32_t>(length_), static_cast<uint8_t>(factor));
-        rows_ = length_ * factor;
-    }
-
-private:
-    static constexpr size_t LengthSlack = 128;
-    static constexpr size_t MaxAlphabetSize = 255;
-
-    spoa::AlignmentEngine& engine_;
-    size_t length_ = 0;
-    size_t rows_ = 0;
-};
-
-}  // namespace
-
-namespace {
 
 /// The clusters in the order their consensus tasks are submitted: the most
 /// work first, so that the largest cluster does not start last and run on
@@ -105,10 +67,14 @@ void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t n
                   const int32_t maxConsensusReads, const float minReadQv,
                   const int32_t maxAmpliconSize)
 {
+    // Declared before the pool, so that it outlives every task.
+    AlignerShelf aligners;
     Parallel::FireAndForget pool{numThreads, 2 * numThreads};
     for (ClusterInfo* task : LargestFirst(clusters, maxConsensusReads)) {
-        pool.Submit([=] {
-            ClusterConsensus(task, trimEnds, maxConsensusReads, minReadQv, maxAmpliconSize);
+        pool.Submit([=, &aligners] {
+            const AlignerShelf::Lease aligner = aligners.Borrow();
+            ClusterConsensus(task, trimEnds, maxConsensusReads, minReadQv, maxAmpliconSize,
+                             *aligner);
         });
     }
     pool.JoinAll();
@@ -117,10 +83,15 @@ void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t n
 void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_t maxConsensusReads,
                       const float minReadQv, const int32_t maxAmpliconSize)
 {
-    const auto engine =
-        spoa::AlignmentEngine::Create(spoa::AlignmentType::kSW, 1, -2, -2);  // linear gaps
+    ConsensusAligner aligner;
+    ClusterConsensus(cluster, trimEnds, maxConsensusReads, minReadQv, maxAmpliconSize, aligner);
+}
+
+void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_t maxConsensusReads,
+                      const float minReadQv, const int32_t maxAmpliconSize,
+                      ConsensusAligner& aligner)
+{
     spoa::Graph graph;
-    AlignmentReserve reserve{*engine};
     BAM::IndexedFastqReader reader{cluster->readFile};
     const int32_t mode = ModeRoundedLength(cluster->reads);
 
@@ -142,10 +113,7 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
         if (static_cast<int32_t>(bases.size()) > maxAmpliconSize) continue;
 
         spoa::Alignment alignment;
-        if (n > 0) {
-            reserve.Before(bases.size(), graph.nodes().size());
-            alignment = engine->Align(bases, graph);
-        }
+        if (n > 0) alignment = aligner.Align(bases, graph);
         graph.AddAlignment(alignment, bases, record.quality);
         if (++n > maxConsensusReads) break;
     }

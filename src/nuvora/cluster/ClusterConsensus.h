@@ -7,9 +7,12 @@
 namespace Nuvora {
 namespace Selvo {
 
+class ConsensusAligner;
+
 /// Builds the consensus of every cluster on a pool of numThreads workers
 /// (at most 2 x numThreads clusters wait), one ClusterConsensus task per
-/// cluster in map order. Returns once every task has finished; a task's
+/// cluster, the most work first; each worker keeps one aligner for the
+/// clusters it runs. Returns once every task has finished; a task's
 /// failure (a read file that is not indexed FASTQ, a read missing from the
 /// index, ...) is rethrown here. Tasks write only their own cluster's
 /// consensus, so the result does not depend on numThreads.
@@ -30,6 +33,11 @@ void GenConsensus(ClusterMap& clusters, int32_t trimEnds, uint64_t numThreads,
 /// empty.
 void ClusterConsensus(ClusterInfo* cluster, int32_t trimEnds, int32_t maxConsensusReads,
                       float minReadQv, int32_t maxAmpliconSize);
+
+/// The same, aligning with a given aligner (which may have aligned other
+/// clusters before; the consensus does not depend on it).
+void ClusterConsensus(ClusterInfo* cluster, int32_t trimEnds, int32_t maxConsensusReads,
+                      float minReadQv, int32_t maxAmpliconSize, ConsensusAligner& aligner);
 
 }  // namespace Selvo
 }  // namespace Nuvora
