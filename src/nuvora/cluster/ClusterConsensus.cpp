@@ -67,10 +67,11 @@ void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t n
                   const int32_t maxConsensusReads, const float minReadQv,
                   const int32_t maxAmpliconSize)
 {
+    const std::vector<ClusterInfo*> tasks = LargestFirst(clusters, maxConsensusReads);
     // Declared before the pool, so that it outlives every task.
-    AlignerShelf aligners;
+    AlignerShelf aligners{tasks.size()};
     Parallel::FireAndForget pool{numThreads, 2 * numThreads};
-    for (ClusterInfo* task : LargestFirst(clusters, maxConsensusReads)) {
+    for (ClusterInfo* task : tasks) {
         pool.Submit([=, &aligners] {
             const AlignerShelf::Lease aligner = aligners.Borrow();
             ClusterConsensus(task, trimEnds, maxConsensusReads, minReadQv, maxAmpliconSize,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "logging/Logger.h"
+#include "nuvora/cluster/ConsensusAligner.h"
 #include "nuvora/cluster/ReverseComplement.h"
 #include "rellix/FaiIndex.h"
 #include "rellix/testing/TempDirectory.h"
@@ -159,6 +160,29 @@ TEST_F(ClusterConsensusTest, OneAndEightWorkersGiveIdenticalConsensus)
     for (const auto& [key, cluster] : one) {
         EXPECT_FALSE(cluster.consensus.empty());
         EXPECT_EQ(cluster.consensus, eight[key].consensus) << key.cluster;
+    }
+}
+
+TEST_F(ClusterConsensusTest, AnAlignerKeptAcrossClustersGivesTheConsensusOfAFreshOne)
+{
+    // Long, short, longer, short again: the kept matrices are larger than
+    // the short clusters need and hold the long clusters' values.
+    ReadFile file{dir_};
+    std::vector<ClusterInfo> clusters;
+    for (const size_t length : {1500, 300, 2500, 700}) {
+        const std::string name = "c" + std::to_string(length) + "-";
+        clusters.push_back(
+            file.Cluster(SequencedReads(name, RandomSequence(length, rng_), 9, true, rng_)));
+    }
+    file.Write();
+
+    ConsensusAligner kept;
+    for (ClusterInfo& cluster : clusters) {
+        ClusterInfo fresh = cluster;
+        ClusterConsensus(&fresh, TrimEnds, MaxReads, MinQv, MaxAmplicon);
+        ClusterConsensus(&cluster, TrimEnds, MaxReads, MinQv, MaxAmplicon, kept);
+        EXPECT_FALSE(cluster.consensus.empty());
+        EXPECT_EQ(cluster.consensus, fresh.consensus) << cluster.reads.begin()->first;
     }
 }
 

@@ -42,14 +42,14 @@ AlignerShelf::Lease::Lease(AlignerShelf& shelf, std::unique_ptr<ConsensusAligner
 
 AlignerShelf::Lease::~Lease()
 {
-    const std::lock_guard lock{shelf_.mutex_};
-    shelf_.idle_.push_back(std::move(aligner_));
+    shelf_.GiveBack(aligner_);
 }
 
 AlignerShelf::Lease AlignerShelf::Borrow()
 {
     {
         const std::lock_guard lock{mutex_};
+        if (remaining_ > 0) --remaining_;
         if (!idle_.empty()) {
             // The aligner given back last has its matrices in the caches.
             std::unique_ptr<ConsensusAligner> aligner = std::move(idle_.back());
@@ -65,10 +65,28 @@ AlignerShelf::Lease AlignerShelf::Borrow()
     return Lease{*this, std::move(aligner)};
 }
 
+void AlignerShelf::GiveBack(std::unique_ptr<ConsensusAligner>& aligner)
+{
+    {
+        const std::lock_guard lock{mutex_};
+        if (idle_.size() < remaining_) {
+            idle_.push_back(std::move(aligner));
+            return;
+        }
+    }
+    aligner.reset();  // outside the lock: freeing the matrices takes a while
+}
+
 size_t AlignerShelf::Made() const
 {
     const std::lock_guard lock{mutex_};
     return made_;
+}
+
+size_t AlignerShelf::Idle() const
+{
+    const std::lock_guard lock{mutex_};
+    return idle_.size();
 }
 
 }  // namespace Selvo

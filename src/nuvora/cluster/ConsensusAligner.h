@@ -59,8 +59,11 @@ private:
 /// Aligners shared by the tasks of one worker pool: a task borrows one for
 /// its cluster and the lease gives it back when the task ends, failed or
 /// not. A new aligner is made only when every one made so far is lent, so
-/// there are never more aligners than tasks running at once (the workers),
-/// and the shelf frees them all when it goes.
+/// there are never more aligners than tasks running at once (the workers).
+/// An aligner given back is kept only while more borrows are to come than
+/// aligners wait on the shelf; otherwise it is freed at once, so that as
+/// the last clusters finish their matrices go as they did with one aligner
+/// per cluster.
 class AlignerShelf {
 public:
     class Lease {
@@ -77,14 +80,22 @@ public:
         std::unique_ptr<ConsensusAligner> aligner_;
     };
 
+    /// For `borrows` borrows in all (one per task).
+    explicit AlignerShelf(size_t borrows) : remaining_{borrows} {}
+
     Lease Borrow();
 
-    /// Aligners made so far (lent or on the shelf).
+    /// Aligners made so far.
     size_t Made() const;
+    /// Aligners waiting on the shelf.
+    size_t Idle() const;
 
 private:
+    void GiveBack(std::unique_ptr<ConsensusAligner>& aligner);
+
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<ConsensusAligner>> idle_;
+    size_t remaining_;
     size_t made_ = 0;
 };
 
