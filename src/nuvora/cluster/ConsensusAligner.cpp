@@ -13,8 +13,9 @@ void AlignmentReserve::Before(const size_t readLength, const size_t graphNodes)
     const size_t rows = graphNodes + 1;
     if (readLength <= length_ && rows <= rows_) return;
     length_ = std::max(length_, readLength + LengthSlack);
-    // The engine reserves (read length x alphabet size) rows; asking for
-    // fewer rows than already reserved would make it allocate anew.
+    // The engine reserves (read length x alphabet size) rows. Never asking
+    // for fewer rows than before keeps a longer read from trading the rows
+    // a larger cluster left for a new, smaller matrix.
     const size_t wanted = std::max(rows_, rows + rows / 2);
     const size_t factor = std::clamp<size_t>((wanted + length_ - 1) / length_, 1, MaxAlphabetSize);
     engine_.Prealloc(static_cast<uint32_t>(length_), static_cast<uint8_t>(factor));
