@@ -20,7 +20,8 @@ namespace Selvo {
 //     bubbles, MixtureModel clusters the variant vectors (or reads are
 //     grouped by rounded length) -> ClusterMap
 //  7. ClusterConsensus (GenConsensus): one consensus per cluster on the
-//     worker pool -> consensus sequences in the ClusterMap
+//     worker pool, each worker keeping one ConsensusAligner (AlignerShelf)
+//     -> consensus sequences in the ClusterMap
 //  8. GroupClustersByLocus, ClusterFrequencies, LabelChimeras (ChimeraLabeler):
 //     regrouping by locus, frequencies, chimera labels -> LocusClusterMap
 //  9. ClusterFilter, ClusterDiversity, ClusterOutput (OutputFileSet): filters
