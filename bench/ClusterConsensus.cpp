@@ -21,7 +21,7 @@
 
 #include "nuvora/cluster/ClusterConsensus.h"
 #include "nuvora/cluster/ReverseComplement.h"
-#include "rellix/FaiIndex.h"
+#include "rellix/fastx/FaiIndex.h"
 
 namespace {
 

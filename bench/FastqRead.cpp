@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "rellix/FastqReader.h"
-#include "rellix/FileUtilities.h"
+#include "rellix/fastx/FastqReader.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace {
 

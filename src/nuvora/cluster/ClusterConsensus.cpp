@@ -13,7 +13,7 @@
 #include "nuvora/cluster/ReadPreparation.h"
 #include "nuvora/cluster/UpperCaseBases.h"
 #include "parallel/FireAndForget.h"
-#include "rellix/IndexedFastqReader.h"
+#include "rellix/fastx/IndexedFastqReader.h"
 
 namespace Nuvora {
 namespace Selvo {

@@ -12,7 +12,7 @@
 #include "logging/Logger.h"
 #include "nuvora/cluster/ConsensusAligner.h"
 #include "nuvora/cluster/ReverseComplement.h"
-#include "rellix/FaiIndex.h"
+#include "rellix/fastx/FaiIndex.h"
 #include "rellix/testing/TempDirectory.h"
 
 namespace Nuvora {

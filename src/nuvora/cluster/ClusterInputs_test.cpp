@@ -10,7 +10,7 @@
 #include "nuvora/cluster/testing/ExampleData.h"
 #include "nuvora/cluster/testing/LocusFixtures.h"
 #include "nuvora/cluster/testing/RunTovra.h"
-#include "rellix/FastqReader.h"
+#include "rellix/fastx/FastqReader.h"
 
 using namespace Nuvora::Selvo;
 using namespace Nuvora::Selvo::testing;

@@ -7,8 +7,8 @@
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/LocusNames.h"
 #include "nuvora/cluster/SequenceFiles.h"
-#include "rellix/IndexedFastaReader.h"
-#include "rellix/IndexedFastqReader.h"
+#include "rellix/fastx/IndexedFastaReader.h"
+#include "rellix/fastx/IndexedFastqReader.h"
 #include "tessel/DBGraph.h"
 #include "tessel/KmerParser.h"
 

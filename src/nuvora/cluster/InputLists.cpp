@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/ReadFofnLines.h"
+#include "rellix/files/ReadFofnLines.h"
 
 namespace Nuvora {
 namespace Selvo {

@@ -9,7 +9,7 @@
 #include "nuvora/cluster/ReverseComplement.h"
 #include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/cluster/testing/SequenceFixtures.h"
-#include "rellix/FaiIndex.h"
+#include "rellix/fastx/FaiIndex.h"
 
 using namespace Nuvora::Selvo::testing;
 using Nuvora::BAM::testing::TempDirectory;

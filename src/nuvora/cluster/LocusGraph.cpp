@@ -9,8 +9,8 @@
 #include "nuvora/cluster/ReadPreparation.h"
 #include "nuvora/cluster/ReverseComplement.h"
 #include "nuvora/cluster/UpperCaseBases.h"
-#include "rellix/IndexedFastaReader.h"
-#include "rellix/IndexedFastqReader.h"
+#include "rellix/fastx/IndexedFastaReader.h"
+#include "rellix/fastx/IndexedFastqReader.h"
 
 namespace Nuvora {
 namespace Selvo {

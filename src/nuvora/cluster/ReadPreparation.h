@@ -6,7 +6,7 @@
 
 #include "data/QualityValues.h"
 #include "nuvora/cluster/ClusterModel.h"
-#include "rellix/IndexedFastqReader.h"
+#include "rellix/fastx/IndexedFastqReader.h"
 
 namespace Nuvora {
 namespace Selvo {

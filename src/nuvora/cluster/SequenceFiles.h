@@ -5,8 +5,8 @@
 
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/UpperCaseBases.h"
-#include "rellix/FastaReader.h"
-#include "rellix/FastqReader.h"
+#include "rellix/fastx/FastaReader.h"
+#include "rellix/fastx/FastqReader.h"
 
 namespace Nuvora {
 namespace Selvo {

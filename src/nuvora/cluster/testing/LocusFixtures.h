@@ -7,7 +7,7 @@
 #include "nuvora/cluster/ClusterModel.h"
 #include "nuvora/cluster/ReverseComplement.h"
 #include "nuvora/cluster/testing/SequenceFixtures.h"
-#include "rellix/FaiIndex.h"
+#include "rellix/fastx/FaiIndex.h"
 #include "rellix/testing/TempDirectory.h"
 
 namespace Nuvora {

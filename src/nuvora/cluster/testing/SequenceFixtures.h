@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "rellix/FaiIndex.h"
+#include "rellix/fastx/FaiIndex.h"
 #include "rellix/testing/TempDirectory.h"
 
 namespace Nuvora {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/Deleters.h"
-#include "rellix/ErrnoReason.h"
-#include "rellix/FileUtilities.h"
+#include "rellix/files/Deleters.h"
+#include "rellix/files/ErrnoReason.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/bamio/HtslibLogging.h"
 #include "rellix/nvi/CreateNviIndexForBam.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "rellix/Deleters.h"
+#include "rellix/files/Deleters.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/HtslibLogging.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "rellix/header/BamHeader.h"
-#include "rellix/internal/QueryBase.h"
+#include "rellix/fastx/internal/QueryBase.h"
 #include "rellix/record/BamRecord.h"
 
 namespace Nuvora {

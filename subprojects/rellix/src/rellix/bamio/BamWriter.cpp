@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <exception>
 
-#include "rellix/Deleters.h"
-#include "rellix/FileProducer.h"
+#include "rellix/files/Deleters.h"
+#include "rellix/files/FileProducer.h"
 #include "rellix/bamio/HtslibLogging.h"
 
 namespace Nuvora {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "rellix/ErrnoReason.h"
+#include "rellix/files/ErrnoReason.h"
 
 namespace Nuvora {
 namespace BAM {

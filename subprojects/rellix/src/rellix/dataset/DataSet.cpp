@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "rellix/FileUtilities.h"
-#include "rellix/StringUtilities.h"
+#include "rellix/files/FileUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/dataset/BamFileChemistries.h"
 #include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/FilterIntervals.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/RebaseResourceIds.h"

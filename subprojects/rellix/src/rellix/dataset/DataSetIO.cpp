@@ -13,10 +13,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/ErrnoReason.h"
-#include "rellix/FileUtilities.h"
-#include "rellix/ReadFofnLines.h"
-#include "rellix/StringUtilities.h"
+#include "rellix/files/ErrnoReason.h"
+#include "rellix/files/FileUtilities.h"
+#include "rellix/files/ReadFofnLines.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/dataset/XmlWriter.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
 namespace BAM {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/header/ChemistryTable.h"
 
 namespace Nuvora {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
 namespace BAM {

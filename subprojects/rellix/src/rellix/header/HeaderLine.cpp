@@ -1,6 +1,6 @@
 #include "rellix/header/HeaderLine.h"
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
 namespace BAM {

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/header/ChemistryLookup.h"
 #include "rellix/header/ReadGroupId.h"
 

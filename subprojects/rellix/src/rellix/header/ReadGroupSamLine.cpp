@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/header/HeaderLine.h"
 #include "rellix/header/ReadGroupRecord.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamReader.h"
 #include "rellix/nvi/NviBuilderException.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "rellix/ErrnoReason.h"
+#include "rellix/files/ErrnoReason.h"
 #include "rellix/nvi/NviBuilderException.h"
 #include "rellix/nvi/NviColumnBuffer.h"
 #include "rellix/nvi/NviFileLayout.h"

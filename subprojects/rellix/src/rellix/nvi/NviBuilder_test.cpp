@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/nvi/NviBuilderException.h"
 #include "rellix/nvi/NviIndexIO.h"
 #include "rellix/testing/Fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/testing/Fixtures.h"
 
 using namespace Nuvora::BAM;

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "rellix/ErrnoReason.h"
+#include "rellix/files/ErrnoReason.h"
 #include "rellix/dataset/DataSet.h"
 #include "rellix/nvi/ConcatenatedNviIndex.h"
 #include "rellix/nvi/NviFileLayout.h"

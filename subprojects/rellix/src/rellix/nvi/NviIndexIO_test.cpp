@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "rellix/FileUtilities.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/NviTesting.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/ErrnoReason.h"
+#include "rellix/files/ErrnoReason.h"
 #include "rellix/nvi/NviBuilderException.h"
 
 namespace Nuvora {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rellix/Deleters.h"
+#include "rellix/files/Deleters.h"
 
 namespace Nuvora {
 namespace BAM {

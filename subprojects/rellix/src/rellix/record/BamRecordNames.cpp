@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 
 // Names, read groups and record types of BamRecord. A record names its molecule
 // by tags ("zm", "qs", "qe") and its read group; the read name repeats these

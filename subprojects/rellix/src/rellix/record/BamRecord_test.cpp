@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "data/CigarOperation.h"
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/record/LongCigarSupport.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/HtslibTestFiles.h"

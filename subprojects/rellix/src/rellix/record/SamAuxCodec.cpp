@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/record/internal/AuxBytes.h"
 
 namespace Nuvora {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "rellix/StringUtilities.h"
+#include "rellix/files/StringUtilities.h"
 #include "rellix/record/BamAuxCodec.h"
 #include "rellix/record/ScSzTagValues.h"
 #include "rellix/testing/Fixtures.h"

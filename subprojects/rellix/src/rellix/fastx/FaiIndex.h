@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "rellix/fastx/FaiEntry.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// The in-memory form of a FASTA (5 columns) or FASTQ (6 columns) ".fai"
+/// index: names in file order and an entry per name. A name added twice is
+/// listed twice and keeps its first entry.
+class FaiIndex {
+public:
+    FaiIndex();
+
+    /// Loads an index file. Throws std::runtime_error when the file cannot be
+    /// opened or a line does not have 5 or 6 fields, and the standard
+    /// conversion errors (std::invalid_argument, std::out_of_range) for a
+    /// field that is not a number.
+    explicit FaiIndex(const std::string& faiFilename);
+
+    FaiIndex(FaiIndex&&) noexcept;
+    FaiIndex& operator=(FaiIndex&&) noexcept;
+    FaiIndex(const FaiIndex&) = delete;
+    FaiIndex& operator=(const FaiIndex&) = delete;
+    ~FaiIndex();
+
+    /// Writes dataFilename + ".fai" (FASTA or FASTQ, plain or BGZF) through
+    /// htslib.
+    static void Create(const std::string& dataFilename);
+
+    bool HasSequence(const std::string& name) const;
+    const std::vector<std::string>& Names() const;
+
+    /// Throws std::runtime_error for an unknown name.
+    const FaiEntry& Entry(const std::string& name) const;
+    /// Throws std::out_of_range for a row not below the number of names.
+    const FaiEntry& Entry(uint32_t row) const;
+
+    void Add(std::string name, FaiEntry entry);
+
+    void Save(std::ostream& out) const;
+    /// Creates or truncates the file; throws std::runtime_error when it
+    /// cannot be written (no partial file is left behind).
+    void Save(const std::string& faiFilename) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d_;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

@@ -1,0 +1,164 @@
+#include "rellix/fastx/IndexedFastaReader.h"
+
+#include <htslib/faidx.h>
+
+#include <cerrno>
+#include <sstream>
+#include <stdexcept>
+
+#include "rellix/files/Deleters.h"
+#include "rellix/files/ErrnoReason.h"
+#include "rellix/files/StringUtilities.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+struct FaiDestroyer {
+    void operator()(faidx_t* index) const noexcept { fai_destroy(index); }
+};
+
+}  // namespace
+
+struct IndexedFastaReader::Private {
+    explicit Private(std::string filename)
+        : fastaFilename{std::move(filename)}, faiFilename{fastaFilename + ".fai"}
+    {
+        errno = 0;
+        index.reset(fai_load3(fastaFilename.c_str(), faiFilename.c_str(), nullptr, 0));
+        if (!index) {
+            std::ostringstream msg;
+            msg << "[rellix] FASTA reader ERROR: could not load FAI index data:\n"
+                << "  FASTA file: " << fastaFilename << '\n'
+                << "  FAI file: " << faiFilename;
+            AppendErrnoReason(msg);
+            throw std::runtime_error{msg.str()};
+        }
+    }
+
+    [[noreturn]] void ThrowFetchError(const std::string& region) const
+    {
+        throw std::runtime_error{
+            "[rellix] indexed FASTA reader ERROR: could not fetch subsequence from region: " +
+            region + "\n  FASTA file: " + fastaFilename};
+    }
+
+    /// Fetches [begin, end) of a sequence known to hold it; `region` names
+    /// the request in errors.
+    std::string Fetch(const std::string& name, hts_pos_t begin, hts_pos_t end,
+                      const std::string& region) const
+    {
+        hts_pos_t length = 0;
+        const std::unique_ptr<char, FreeDeleter> bases{
+            faidx_fetch_seq64(index.get(), name.c_str(), begin, end - 1, &length)};
+        // A shorter text means the file does not hold what its index says.
+        if (!bases || length != end - begin) ThrowFetchError(region);
+        return RemoveAllWhitespace(std::string(bases.get(), static_cast<size_t>(length)));
+    }
+
+    std::string fastaFilename;
+    std::string faiFilename;
+    std::unique_ptr<faidx_t, FaiDestroyer> index;
+};
+
+IndexedFastaReader::IndexedFastaReader(const std::string& filename)
+    : d_{std::make_unique<Private>(filename)}
+{
+}
+
+IndexedFastaReader::IndexedFastaReader(const IndexedFastaReader& other)
+    : IndexedFastaReader{other.d_->fastaFilename}
+{
+}
+
+IndexedFastaReader& IndexedFastaReader::operator=(const IndexedFastaReader& other)
+{
+    if (this != &other) d_ = IndexedFastaReader{other}.d_;
+    return *this;
+}
+
+IndexedFastaReader::IndexedFastaReader(IndexedFastaReader&&) noexcept = default;
+IndexedFastaReader& IndexedFastaReader::operator=(IndexedFastaReader&&) noexcept = default;
+IndexedFastaReader::~IndexedFastaReader() = default;
+
+std::string IndexedFastaReader::Subsequence(const std::string& name, int32_t begin,
+                                            int32_t end) const
+{
+    const auto region = [&] {
+        std::ostringstream text;
+        text << name << " [" << begin << ", " << end << ')';
+        return text.str();
+    };
+    if (begin < 0 || end < begin) d_->ThrowFetchError(region());
+    if (begin == end) return {};
+    const int length = faidx_seq_len(d_->index.get(), name.c_str());
+    if (length < 0 || end > length) d_->ThrowFetchError(region());
+    return d_->Fetch(name, begin, end, region());
+}
+
+std::string IndexedFastaReader::Subsequence(const Data::GenomicInterval& interval) const
+{
+    return Subsequence(interval.Name(), interval.Start(), interval.End());
+}
+
+std::string IndexedFastaReader::Subsequence(const char* region) const
+{
+    int sequenceId = -1;
+    hts_pos_t begin = 0;
+    hts_pos_t end = 0;
+    const char* parsedTo = fai_parse_region(d_->index.get(), region, &sequenceId, &begin, &end, 0);
+    if (parsedTo == nullptr || sequenceId < 0) d_->ThrowFetchError(region);
+
+    const char* name = faidx_iseq(d_->index.get(), sequenceId);
+    const hts_pos_t length = faidx_seq_len(d_->index.get(), name);
+    if (end == HTS_POS_MAX) end = length;  // "name" or "name:begin": up to the end
+    if (begin < 0 || end < begin || end > length) d_->ThrowFetchError(region);
+    if (begin == end) return {};
+    return d_->Fetch(name, begin, end, region);
+}
+
+int32_t IndexedFastaReader::NumSequences() const
+{
+    return faidx_nseq(d_->index.get());
+}
+
+std::string IndexedFastaReader::Name(size_t row) const
+{
+    const int32_t count = NumSequences();
+    if (row >= static_cast<size_t>(count)) {
+        std::ostringstream msg;
+        msg << "[rellix] indexed FASTA reader ERROR: cannot fetch sequence name. Index (" << row
+            << ") is larger than the number of sequences: (" << count << ")\n"
+            << "  FASTA file: " << d_->fastaFilename;
+        throw std::runtime_error{msg.str()};
+    }
+    return faidx_iseq(d_->index.get(), static_cast<int>(row));
+}
+
+std::vector<std::string> IndexedFastaReader::Names() const
+{
+    const int32_t count = NumSequences();
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int32_t row = 0; row < count; ++row) names.emplace_back(faidx_iseq(d_->index.get(), row));
+    return names;
+}
+
+bool IndexedFastaReader::HasSequence(const std::string& name) const
+{
+    return faidx_has_seq(d_->index.get(), name.c_str()) != 0;
+}
+
+int32_t IndexedFastaReader::SequenceLength(const std::string& name) const
+{
+    const int length = faidx_seq_len(d_->index.get(), name.c_str());
+    if (length < 0) {
+        throw std::runtime_error{
+            "[rellix] indexed FASTA reader ERROR: could not determine sequence length of " + name +
+            "\n  FASTA file: " + d_->fastaFilename};
+    }
+    return length;
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

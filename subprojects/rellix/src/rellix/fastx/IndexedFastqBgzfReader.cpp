@@ -1,0 +1,88 @@
+#include "rellix/fastx/IndexedFastqBgzfReader.h"
+
+#include <htslib/bgzf.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+#include "rellix/files/ErrnoReason.h"
+#include "rellix/fastx/internal/IndexedFastqFetch.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+constexpr size_t kReadBufferSize = 16384;
+
+struct BgzfCloser {
+    void operator()(BGZF* file) const noexcept { bgzf_close(file); }
+};
+
+/// Reads a BGZF file; a failing block read is an error, not the end.
+class BgzfSource {
+public:
+    BgzfSource(std::unique_ptr<BGZF, BgzfCloser> file, const std::string& filename)
+        : file_{std::move(file)}, filename_{filename}
+    {
+    }
+
+    size_t Read(char* buffer, size_t capacity)
+    {
+        errno = 0;
+        const ssize_t count = bgzf_read(file_.get(), buffer, capacity);
+        if (count < 0) internal::ThrowFastqFileError("could not read file", filename_);
+        return static_cast<size_t>(count);
+    }
+
+    bool Seek(uint64_t offset)
+    {
+        return bgzf_useek(file_.get(), static_cast<off_t>(offset), SEEK_SET) >= 0;
+    }
+
+private:
+    std::unique_ptr<BGZF, BgzfCloser> file_;
+    std::string filename_;
+};
+
+std::unique_ptr<BGZF, BgzfCloser> OpenIndexedBgzf(const std::string& filename)
+{
+    errno = 0;
+    std::unique_ptr<BGZF, BgzfCloser> file{bgzf_open(filename.c_str(), "r")};
+    if (!file) internal::ThrowFastqFileError("could not open file", filename, true);
+    errno = 0;
+    if (bgzf_index_load(file.get(), filename.c_str(), ".gzi") != 0) {
+        std::ostringstream msg;
+        msg << "[rellix] FASTQ reader ERROR: could not load *.gzi index data:\n"
+            << "  FASTQ file: " << filename << '\n'
+            << "  index file: " << filename << ".gzi";
+        AppendErrnoReason(msg);
+        throw std::runtime_error{msg.str()};
+    }
+    return file;
+}
+
+}  // namespace
+
+class IndexedFastqBgzfReader::ParserState : public internal::FastxRecordParser<BgzfSource> {
+public:
+    using FastxRecordParser::FastxRecordParser;
+};
+
+IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename)
+    : IndexedFastqReaderImpl{filename},
+      state_{std::make_unique<ParserState>(BgzfSource{OpenIndexedBgzf(filename), filename},
+                                           kReadBufferSize)}
+{
+}
+
+IndexedFastqBgzfReader::~IndexedFastqBgzfReader() = default;
+
+FastqRange IndexedFastqBgzfReader::Subsequence(const std::string& name, int32_t begin, int32_t end)
+{
+    return internal::FetchIndexedFastq(fastqFilename_, index_, *state_, name, begin, end);
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "rellix/fastx/IndexedFastqReaderImpl.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// Indexed FASTQ reading from a BGZF file, entering it through its ".gzi".
+class IndexedFastqBgzfReader : public IndexedFastqReaderImpl {
+public:
+    /// Loads the ".fai", opens the file and loads the ".gzi"; throws
+    /// std::runtime_error when any of them fails.
+    explicit IndexedFastqBgzfReader(const std::string& filename);
+    ~IndexedFastqBgzfReader() override;
+
+    FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end) override;
+
+private:
+    class ParserState;
+    std::unique_ptr<ParserState> state_;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

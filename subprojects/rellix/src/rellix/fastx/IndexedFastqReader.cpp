@@ -1,0 +1,62 @@
+#include "rellix/fastx/IndexedFastqReader.h"
+
+namespace Nuvora {
+namespace BAM {
+
+IndexedFastqReader::IndexedFastqReader(const std::string& filename)
+    : impl_{MakeFastqReaderImpl(filename)}
+{
+}
+
+IndexedFastqReader::IndexedFastqReader(const IndexedFastqReader& other)
+    : impl_{MakeFastqReaderImpl(other.impl_->FastqFilename())}
+{
+}
+
+IndexedFastqReader& IndexedFastqReader::operator=(const IndexedFastqReader& other)
+{
+    if (this != &other) impl_ = MakeFastqReaderImpl(other.impl_->FastqFilename());
+    return *this;
+}
+
+IndexedFastqReader::IndexedFastqReader(IndexedFastqReader&&) noexcept = default;
+IndexedFastqReader& IndexedFastqReader::operator=(IndexedFastqReader&&) noexcept = default;
+IndexedFastqReader::~IndexedFastqReader() = default;
+
+FastqRange IndexedFastqReader::Subsequence(const std::string& name, int32_t begin, int32_t end)
+{
+    return impl_->Subsequence(name, begin, end);
+}
+
+FastqRange IndexedFastqReader::Subsequence(const Data::GenomicInterval& interval)
+{
+    return impl_->Subsequence(interval.Name(), interval.Start(), interval.End());
+}
+
+size_t IndexedFastqReader::NumSequences() const
+{
+    return impl_->Index().Names().size();
+}
+
+std::vector<std::string> IndexedFastqReader::Names() const
+{
+    return impl_->Index().Names();
+}
+
+std::string IndexedFastqReader::Name(size_t row) const
+{
+    return impl_->Index().Names().at(row);
+}
+
+bool IndexedFastqReader::HasSequence(const std::string& name) const
+{
+    return impl_->Index().HasSequence(name);
+}
+
+uint64_t IndexedFastqReader::SequenceLength(const std::string& name) const
+{
+    return impl_->Index().Entry(name).length;
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

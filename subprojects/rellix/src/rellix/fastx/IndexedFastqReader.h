@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/GenomicInterval.h"
+#include "data/Orientation.h"
+#include "rellix/fastx/IndexedFastqReaderImpl.h"
+
+namespace Nuvora {
+namespace BAM {
+
+class BamRecord;
+
+/// Random access to the records of a FASTQ file by name, through its ".fai"
+/// index: plain text, or BGZF with its ".gzi". Plain gzip is refused with
+/// advice on converting it.
+///
+/// Every fetch reads one record from its indexed offset and returns one
+/// quality value per base, or throws.
+class IndexedFastqReader {
+public:
+    explicit IndexedFastqReader(const std::string& filename);
+
+    /// Opens a second, independent reader on the same file.
+    IndexedFastqReader(const IndexedFastqReader& other);
+    IndexedFastqReader& operator=(const IndexedFastqReader& other);
+    IndexedFastqReader(IndexedFastqReader&&) noexcept;
+    IndexedFastqReader& operator=(IndexedFastqReader&&) noexcept;
+    ~IndexedFastqReader();
+
+    /// Bases and qualities of [begin, end) of a record; an end past the
+    /// record is cut to its length.
+    FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end);
+    /// The same for the interval's name, start and end.
+    FastqRange Subsequence(const Data::GenomicInterval& interval);
+
+    /// As IndexedFastaReader::ReferenceSubsequence, with the qualities:
+    /// every inserted gap has quality 0.
+    FastqRange ReferenceSubsequence(const BamRecord& record, Data::Orientation orientation,
+                                    bool gapped, bool exciseSoftClips);
+
+    size_t NumSequences() const;
+    std::vector<std::string> Names() const;
+    /// Throws std::out_of_range for a row not below NumSequences().
+    std::string Name(size_t row) const;
+    bool HasSequence(const std::string& name) const;
+    /// Throws std::runtime_error for a name not in the index.
+    uint64_t SequenceLength(const std::string& name) const;
+
+private:
+    std::unique_ptr<IndexedFastqReaderImpl> impl_;
+};
+
+}  // namespace BAM
+}  // namespace Nuvora

@@ -1,0 +1,67 @@
+#include "rellix/fastx/IndexedFastqReaderImpl.h"
+
+#include <stdexcept>
+
+#include "rellix/fastx/BgzipUtility.h"
+#include "rellix/files/FileExtensions.h"
+#include "rellix/fastx/IndexedFastqBgzfReader.h"
+#include "rellix/fastx/IndexedFastqTextReader.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace {
+
+std::string PlainGzipAdvice(const std::string& filename)
+{
+    return "[rellix] FASTQ reader ERROR: random-access is not supported for plain gzipped file " +
+           filename +
+           "\n\n"
+           "Compressed files must be bgzipped, with accompanying *.gzi index.\n\n"
+           "To keep the original gzipped file unchanged:\n"
+           "  $ gunzip -c " +
+           filename +
+           " > <unzipped_file>\n"
+           "or discard the gzipped file:\n"
+           "  $ gunzip " +
+           filename +
+           "\n"
+           "\n"
+           "Re-compress & create *.gzi index:\n"
+           "  $ bgzip --index <unzipped_file>\n\n";
+}
+
+}  // namespace
+
+IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename)
+    : fastqFilename_{std::move(fastqFilename)},
+      faiFilename_{fastqFilename_ + ".fai"},
+      index_{faiFilename_}
+{
+}
+
+IndexedFastqReaderImpl::~IndexedFastqReaderImpl() = default;
+
+std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename)
+{
+    if (!HasFastqExtension(filename)) {
+        throw std::runtime_error{
+            "[rellix] FASTQ reader ERROR: not a recognized FASTQ extension:\n"
+            "  file: " +
+            filename};
+    }
+    switch (BgzipUtility::CompressionOf(filename)) {
+        case FileCompression::NONE:
+            return std::make_unique<IndexedFastqTextReader>(filename);
+        case FileCompression::BGZF:
+            return std::make_unique<IndexedFastqBgzfReader>(filename);
+        case FileCompression::GZIP:
+            throw std::runtime_error{PlainGzipAdvice(filename)};
+    }
+    throw std::runtime_error{
+        "[rellix] FASTQ reader ERROR: could not determine compression type:\n"
+        "  file: " +
+        filename};
+}
+
+}  // namespace BAM
+}  // namespace Nuvora

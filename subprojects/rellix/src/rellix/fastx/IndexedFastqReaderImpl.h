@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "data/QualityValues.h"
+#include "rellix/fastx/FaiIndex.h"
+
+namespace Nuvora {
+namespace BAM {
+
+/// Bases and qualities of a range of a FASTQ record.
+using FastqRange = std::pair<std::string, Data::QualityValues>;
+
+/// One way of reading FASTQ records by name: the FAI index of the file and
+/// the file opened for reading. The implementations differ in how they
+/// reach a record's offset (plain text, or BGZF through its ".gzi").
+class IndexedFastqReaderImpl {
+public:
+    IndexedFastqReaderImpl(const IndexedFastqReaderImpl&) = delete;
+    IndexedFastqReaderImpl& operator=(const IndexedFastqReaderImpl&) = delete;
+    virtual ~IndexedFastqReaderImpl();
+
+    /// Bases and qualities of [begin, end) of a record; an end past the
+    /// record is cut to its length. Throws std::runtime_error for an unknown
+    /// name, a negative or inverted range, a begin past the record, and a
+    /// record that cannot be read whole (I/O error, no '+' line, quality
+    /// text not matching the bases).
+    virtual FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end) = 0;
+
+    const std::string& FastqFilename() const { return fastqFilename_; }
+    const FaiIndex& Index() const { return index_; }
+
+protected:
+    /// Loads fastqFilename + ".fai".
+    explicit IndexedFastqReaderImpl(std::string fastqFilename);
+
+    std::string fastqFilename_;
+    std::string faiFilename_;
+    FaiIndex index_;
+};
+
+/// The implementation for a file: plain text or BGZF. Throws
+/// std::runtime_error for a name without a FASTQ extension, for plain gzip
+/// (with advice on how to convert it) and for files that cannot be opened or
+/// lack their indexes.
+std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename);
+
+}  // namespace BAM
+}  // namespace Nuvora
