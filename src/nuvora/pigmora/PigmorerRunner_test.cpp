@@ -330,7 +330,7 @@ TEST_F(PigmorerRunnerTest, FailuresWhileIndexingKeepTheEarlierOutputAndIndex)
             Nuvora::BAM::BamWriter::Config{}};
         Nuvora::BAM::BamRecord record;
         record.Impl().SetName("read1").SetReferenceId(3).SetPosition(10).SetMapped(true);
-        record.Impl().SetCigarData("4M");
+        record.Impl().SetCigarData("4=");
         record.Impl().SetSequenceAndQualities("ACGT");
         writer.Write(record);
         writer.Close();

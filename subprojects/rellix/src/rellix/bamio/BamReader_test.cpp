@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -187,11 +188,18 @@ TEST(BamReaderTest, ABlockCutShortIsReportedAtAnyThreadCount)
 
     BamReader plain{cut};
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { NamesOf(plain); }).rfind(error, 0), 0u);
-    for (int run = 0; run < 5; ++run) {
-        ThreadedReader threaded{cut};
-        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { NamesOf(threaded); }).rfind(error, 0), 0u)
-            << run;
-    }
+
+    // htslib's reading thread leaks a little when it meets the damage, so the
+    // threaded reads run in a child that ends without the leak check.
+    const auto threadedReadsFail = [&] {
+        for (int run = 0; run < 5; ++run) {
+            ThreadedReader threaded{cut};
+            if (ErrorOf<std::runtime_error>([&] { NamesOf(threaded); }).rfind(error, 0) != 0)
+                std::_Exit(1);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(threadedReadsFail(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BamReaderTest, VirtualOffsetsReturnToARecord)
