@@ -149,3 +149,26 @@ TEST_F(ClusterExampleTest, PrefixInMissingDirectoryLeavesNoOutput)
         << log;
     EXPECT_FALSE(fs::exists(dir_.File("missing")));
 }
+
+TEST_F(ClusterExampleTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
+{
+    const std::string victim = (kData / "sample2.fastq").string();
+    const std::string copy = dir_.File("victim.fastq");
+    fs::copy_file(victim, copy);
+    const std::string before = Nuvora::BAM::testing::ReadFile(copy);
+    const std::string prefix = dir_.File("run");
+    fs::create_symlink(copy, prefix + "_read_info.txt.tmp");
+    fs::create_symlink(copy, prefix + "_passed_cluster_sequences.fasta");
+    fs::create_symlink(dir_.File("nowhere"), prefix + "_failed_cluster_sequences.fasta.tmp");
+
+    const auto run = Cluster({}, prefix);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Nuvora::BAM::testing::ReadFile(copy), before);
+    EXPECT_FALSE(fs::exists(dir_.File("nowhere")));
+    for (const char* suffix :
+         {"_read_info.txt", "_passed_cluster_sequences.fasta", "_failed_cluster_sequences.fasta"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix + suffix))) << suffix;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(prefix + suffix + ".tmp"))) << suffix;
+    }
+    EXPECT_FALSE(ReadClusterFasta(prefix + "_passed_cluster_sequences.fasta").empty());
+}

@@ -76,9 +76,9 @@ void WriteClusterOutputs(const LocusClusterMap& loci, const std::string& prefix,
 {
     const ClusterOutputFiles names{prefix};
     OutputFileSet outputs{{names.readInfo, names.passed, names.failed}, std::move(rename)};
-    std::ofstream& readInfo = outputs.Stream(0);
-    std::ofstream& passed = outputs.Stream(1);
-    std::ofstream& failed = outputs.Stream(2);
+    std::ostream& readInfo = outputs.Stream(0);
+    std::ostream& passed = outputs.Stream(1);
+    std::ostream& failed = outputs.Stream(2);
     ClusterFilter filter{filterSettings};
 
     for (const auto& [locus, clusters] : loci) {

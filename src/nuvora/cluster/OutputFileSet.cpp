@@ -1,19 +1,23 @@
 #include "nuvora/cluster/OutputFileSet.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "rellix/files/TempFile.h"
+
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
 const char* const TemporarySuffix = ".tmp";
+/// The streams write through the descriptor of the exclusively created file.
+using DescriptorBuffer = __gnu_cxx::stdio_filebuf<char>;
 /// Where a file that a move replaces waits until every move has succeeded.
 const char* const PreviousSuffix = ".previous.tmp";
 
@@ -38,10 +42,26 @@ std::string DirectoryOf(const std::string& path)
 }  // namespace
 
 struct OutputFileSet::File {
+    explicit File(std::string name)
+        : target{std::move(name)}, previous{target + PreviousSuffix}, temporary{target}
+    {
+    }
+
+    /// Closes the stream's descriptor; false when data could not be written.
+    bool CloseStream()
+    {
+        if (!buffer) return true;
+        out.flush();
+        const bool written = out.good() && buffer->close() != nullptr;
+        buffer.reset();
+        return written;
+    }
+
     std::string target;
-    std::string temporary;
     std::string previous;
-    std::ofstream out;
+    BAM::TempFile temporary;
+    std::unique_ptr<DescriptorBuffer> buffer;
+    std::ostream out{nullptr};
     bool moved = false;
     bool replaced = false;
 };
@@ -59,13 +79,10 @@ void OutputFileSet::CheckWritable(const std::vector<std::string>& targets)
             if (IsDirectory(name)) Fail("output file name is a directory: ", name, 0);
         }
         // Trying is the only sure test: permissions alone say nothing of a
-        // read-only file system, nor of what the superuser may do.
-        const std::string probe = target + TemporarySuffix;
-        const bool existed = Exists(probe);
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0666);
-        if (fd < 0) Fail("cannot create files in output directory: ", directory, errno);
-        ::close(fd);
-        if (!existed) ::unlink(probe.c_str());
+        // read-only file system, nor of what the superuser may do. The probe
+        // is the temporary file itself, made and removed again.
+        BAM::TempFile probe{target};
+        if (!probe.Create()) Fail("cannot create files in output directory: ", directory, errno);
     }
 }
 
@@ -73,17 +90,15 @@ OutputFileSet::OutputFileSet(std::vector<std::string> targets, RenameFunction re
     : rename_{rename ? std::move(rename) : RenameFunction{&std::rename}}
 {
     for (auto& target : targets) {
-        auto file = std::make_unique<File>();
-        file->target = std::move(target);
-        file->temporary = file->target + TemporarySuffix;
-        file->previous = file->target + PreviousSuffix;
-        errno = 0;
-        file->out.open(file->temporary, std::ios::out | std::ios::trunc);
-        if (!file->out) {
+        auto file = std::make_unique<File>(std::move(target));
+        if (!file->temporary.Create()) {
             const int error = errno;
             RemoveTemporaries();  // no destructor runs for a half-made set
             Fail("could not open output file: ", file->target, error);
         }
+        file->buffer =
+            std::make_unique<DescriptorBuffer>(file->temporary.ReleaseDescriptor(), std::ios::out);
+        file->out.rdbuf(file->buffer.get());
         files_.push_back(std::move(file));
     }
 }
@@ -97,12 +112,12 @@ void OutputFileSet::RemoveTemporaries()
 {
     for (const auto& file : files_) {
         if (file->moved) continue;
-        file->out.close();
-        std::remove(file->temporary.c_str());
+        file->CloseStream();
+        file->temporary.Remove();
     }
 }
 
-std::ofstream& OutputFileSet::Stream(size_t file)
+std::ostream& OutputFileSet::Stream(size_t file)
 {
     return files_.at(file)->out;
 }
@@ -111,8 +126,7 @@ void OutputFileSet::Commit()
 {
     for (const auto& file : files_) {
         errno = 0;
-        file->out.close();
-        if (!file->out) Fail("could not write output file: ", file->target, errno);
+        if (!file->CloseStream()) Fail("could not write output file: ", file->target, errno);
     }
     for (size_t i = 0; i < files_.size(); ++i) {
         try {
@@ -131,12 +145,13 @@ void OutputFileSet::MoveIntoPlace(size_t i)
 {
     File& file = *files_[i];
     if (Exists(file.target)) {
+        file.temporary.TakeModeOf(file.target);
         if (rename_(file.target.c_str(), file.previous.c_str()) != 0) {
             Fail("could not move output file into place: ", file.target, errno);
         }
         file.replaced = true;
     }
-    if (rename_(file.temporary.c_str(), file.target.c_str()) != 0) {
+    if (!file.temporary.MoveToTarget(rename_)) {
         Fail("could not move output file into place: ", file.target, errno);
     }
     file.moved = true;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,12 +19,16 @@ public:
 
 /// Output files that appear together or not at all.
 ///
-/// Each file is written under a temporary name (its name and ".tmp"); only
+/// Each file is written under a temporary name (its name and ".tmp"),
+/// created exclusively so that no write goes through a file or link already
+/// there (see BAM::TempFile); only
 /// when every one is complete are they moved into place, one after another.
 /// Should a move fail, the files this set already moved are taken back and
 /// the files they replaced restored, so the final names never show a mix of
-/// new and old outputs. Temporary files that were not moved are removed when
-/// the set is destroyed.
+/// new and old outputs. A moved file replaces a link under its final name, not
+/// the file the link points to, and takes the permission bits of a regular
+/// file it replaces. Temporary files that were not moved are removed when the
+/// set is destroyed.
 class OutputFileSet {
 public:
     /// Moves a file (std::rename's contract: 0 on success, errno set on
@@ -45,7 +49,7 @@ public:
     OutputFileSet(const OutputFileSet&) = delete;
     OutputFileSet& operator=(const OutputFileSet&) = delete;
 
-    std::ofstream& Stream(size_t file);
+    std::ostream& Stream(size_t file);
 
     /// Closes every file, then moves all of them into place. Throws
     /// OutputFileError naming the file that could not be written or moved;

@@ -1,15 +1,20 @@
 #include "nuvora/pigmora/PigmorerRunner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "logging/LogMessage.h"
 #include "nuvora/pigmora/ClusterTags.h"
-#include "nuvora/pigmora/OutputCleanup.h"
 #include "nuvora/pigmora/PigmorerReadInfo.h"
 #include "nuvora/pigmora/PigmorerSettings.h"
 #include "nuvora/pigmora/ThreadedBamReader.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamWriter.h"
+#include "rellix/files/TempFile.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -19,13 +24,32 @@ namespace {
 /// thread tags and serialises every record.
 constexpr uint32_t ReaderThreads = 2;
 
-/// Copies every record of the input to the output, tagging the listed ones,
-/// completes and indexes the output; returns how many records were tagged.
-size_t WriteTaggedCopy(const BAM::BamFile& input, const PigmorerSettings& settings,
-                       const PigmorerReadInfoMap& readInfo)
+/// Puts the completed copy and its index in place of an earlier pair: the
+/// earlier index goes first, so that a kill between the moves can leave the
+/// new BAM without an index but never beside a stale one.
+void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index)
 {
-    ThreadedBamReader reader{input, ReaderThreads};
-    OutputCleanup cleanup{settings.outputBam};
+    const std::string& earlierIndex = index.TargetFilename();
+    errno = 0;
+    if (::unlink(earlierIndex.c_str()) != 0 && errno != ENOENT) {
+        throw std::runtime_error{"could not remove the earlier index: " + earlierIndex + " (" +
+                                 std::strerror(errno) + ")"};
+    }
+    writer.Close();
+    if (!index.MoveToTarget()) {
+        throw std::runtime_error{"could not move the index into place: " + earlierIndex + " (" +
+                                 std::strerror(errno) + ")"};
+    }
+}
+
+/// Copies every record of the input to the output, tagging the listed ones,
+/// then indexes the copy; returns how many records were tagged. Both files
+/// are made under temporary names and moved into place only when both are
+/// complete: any failure before that leaves an earlier output and its index
+/// as they were, and removes the temporary files.
+size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoMap& readInfo)
+{
+    ThreadedBamReader reader{settings.inputBam, ReaderThreads};
     BAM::BamWriter writer{settings.outputBam, reader.Header(),
                           BAM::BamWriter::Config{-1, settings.writerThreads,
                                                  BAM::BamWriter::BinCalculation::ON, true}};
@@ -39,11 +63,11 @@ size_t WriteTaggedCopy(const BAM::BamFile& input, const PigmorerSettings& settin
         }
         writer.Write(record);
     }
-    writer.Close();
-    cleanup.OutputInPlace();
+    writer.Complete();
 
-    BAM::BamFile{settings.outputBam}.CreateStandardIndex();
-    cleanup.Keep();
+    BAM::TempFile index{settings.outputBam + ".bai"};
+    BAM::BamFile{writer.Filename()}.CreateStandardIndex(index);
+    MoveOutputIntoPlace(writer, index);
     return tagged;
 }
 
@@ -62,9 +86,10 @@ int PigmorerRunner(const CLI_v2::Results& results)
     NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";
 
     // Format and end-of-file checks before anything is written: a truncated
-    // input must fail here, not after half its records were copied.
-    const BAM::BamFile input{settings.inputBam};
-    if (WriteTaggedCopy(input, settings, readInfo) == 0) {
+    // input must fail here, not after half its records were copied. The
+    // standard input cannot be read twice; the reader's own checks apply.
+    if (settings.inputBam != "-") BAM::BamFile{settings.inputBam};
+    if (WriteTaggedCopy(settings, readInfo) == 0) {
         NUVORA_LOG_ERROR << "No reads tagged.";
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/pigmora/ClusterTags.h"
 #include "nuvora/pigmora/testing/PigmoraOutputs.h"
+#include "rellix/bamio/BamWriter.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/BgzfFiles.h"
 
@@ -233,22 +234,22 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
     }
 }
 
-TEST_F(PigmorerRunnerTest, AFailedIndexTakesTheOutputBackAndAnOlderOutputSurvivesAFailedRead)
+TEST_F(PigmorerRunnerTest, AFailedIndexLeavesNoOutputAndAnOlderOutputSurvivesAFailedRead)
 {
     const std::string in = WriteReadsBam(dir_);
     const std::string info = ListedReadInfo(dir_);
     const std::string out = dir_.File("out.bam");
-    // The index cannot be written where a folder stands.
+    // The index cannot take its name where a folder stands.
     fs::create_directory(out + ".bai");
     TovraRun run = Pigmora({info, in, out});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tovra pigmora ERROR: [rellix] BAM file ERROR: could not create *.bai "
-                           "index:\n  file: " +
-                           out),
+    EXPECT_NE(run.err.find("tovra pigmora ERROR: could not remove the earlier index: " + out +
+                           ".bai (Is a directory)"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(Exists(out));
     EXPECT_FALSE(Exists(out + ".tmp"));
+    EXPECT_FALSE(Exists(out + ".bai.tmp"));
     EXPECT_TRUE(fs::is_directory(out + ".bai"));
     fs::remove(out + ".bai");
 
@@ -282,4 +283,140 @@ TEST_F(PigmorerRunnerTest, NoListedReadKeepsTheCompleteOutputAndEndsWithStatusOn
     EXPECT_EQ(tags.at("read7"), std::make_pair(std::string{"old_1"}, std::string{"0,0,0"}));
     if (!HaveSamtools()) GTEST_SKIP() << "samtools not installed";
     EXPECT_EQ(RecordsWithoutColourTags(dir_, out), RecordsWithoutColourTags(dir_, in));
+}
+
+TEST_F(PigmorerRunnerTest, ABlockCutShortFailsTheRunAtAnyThreadCount)
+{
+    // The example's reads cut inside a block, with a valid end-of-file block
+    // after it: only reading the records shows the damage.
+    const std::string example =
+        ReadFile((fs::path{TOVRA_SOURCE_DIR} / "examples" / "data" / "reads.bam").string());
+    const std::string cut =
+        dir_.Write("cut.bam", example.substr(0, 163036) + example.substr(example.size() - 28));
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    for (const std::string threads : {"1", "4", "1", "4"}) {
+        const TovraRun run = Pigmora({"-j", threads, info, cut, out});
+        EXPECT_EQ(run.status, 1) << threads;
+        EXPECT_NE(run.err.find("tovra pigmora ERROR: [rellix] BAM reader ERROR: cannot read from "
+                               "corrupted file:\n  file: " +
+                               cut + "\n  reason: "),
+                  std::string::npos)
+            << run.err;
+        ExpectNoOutput(out);
+    }
+}
+
+TEST_F(PigmorerRunnerTest, FailuresWhileIndexingKeepTheEarlierOutputAndIndex)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    const std::string earlier = ReadFile(out);
+    const std::string earlierIndex = ReadFile(out + ".bai");
+
+    // Records out of coordinate order (as in a name-sorted file) cannot be
+    // indexed; nor can a record whose reference lies outside the header.
+    const std::string unsorted = Nuvora::BAM::testing::WriteAlignmentFile(
+        dir_, "unsorted.bam",
+        "@HD\tVN:1.6\tSO:unknown\n@SQ\tSN:locusA\tLN:50000\n"
+        "read2\t0\tlocusA\t900\t60\t4M\t*\t0\t0\tACGT\t*\n"
+        "read1\t0\tlocusA\t100\t60\t4M\t*\t0\t0\tACGT\t*\n");
+    const std::string outside = dir_.File("outside.bam");
+    {
+        Nuvora::BAM::BamWriter writer{
+            outside, Nuvora::BAM::BamHeader{"@HD\tVN:1.6\tSO:unknown\n@SQ\tSN:locusA\tLN:50000\n"},
+            Nuvora::BAM::BamWriter::Config{}};
+        Nuvora::BAM::BamRecord record;
+        record.Impl().SetName("read1").SetReferenceId(3).SetPosition(10).SetMapped(true);
+        record.Impl().SetCigarData("4=");
+        record.Impl().SetSequenceAndQualities("ACGT");
+        writer.Write(record);
+        writer.Close();
+    }
+    for (const std::string& input : {unsorted, outside}) {
+        const TovraRun run = Pigmora({info, input, out});
+        EXPECT_EQ(run.status, 1) << input;
+        EXPECT_NE(run.err.find(" -|- FATAL -|- "), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(out), earlier) << input;
+        EXPECT_EQ(ReadFile(out + ".bai"), earlierIndex) << input;
+        EXPECT_FALSE(Exists(out + ".tmp"));
+        EXPECT_FALSE(Exists(out + ".bai.tmp"));
+    }
+}
+
+TEST_F(PigmorerRunnerTest, AnOutputThatCannotTakeItsNameFailsCleanly)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    fs::create_directory(out);
+    const TovraRun run = Pigmora({info, in, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tovra pigmora ERROR: [rellix] temp file producer ERROR: could not "
+                           "move temporary file to its target name:"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_directory(out));
+    EXPECT_FALSE(Exists(out + ".tmp"));
+    EXPECT_FALSE(Exists(out + ".bai"));
+    EXPECT_FALSE(Exists(out + ".bai.tmp"));
+}
+
+TEST_F(PigmorerRunnerTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string victim = dir_.Write("victim.txt", "victim");
+    const std::string input = ReadFile(in);
+    const std::string out = dir_.File("out.bam");
+    for (const std::string suffix : {".tmp", ".bai", ".bai.tmp"})
+        fs::create_symlink(victim, out + suffix);
+    const TovraRun run = Pigmora({info, in, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out + ".bai")));
+    EXPECT_FALSE(Exists(out + ".tmp"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out + ".bai.tmp")));
+
+    // An index name that reaches the input is refused like an output that does.
+    const std::string other = dir_.File("other.bam");
+    fs::create_symlink(in, other + ".bai");
+    const TovraRun refused = Pigmora({info, in, other});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Input and Output cannot be the same file, see usage."),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFile(in), input);
+    EXPECT_FALSE(Exists(other));
+}
+
+TEST_F(PigmorerRunnerTest, StandardInputGivesTheSameOutputAsTheFile)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    ASSERT_EQ(Pigmora({info, in, dir_.File("from-file.bam")}).status, 0);
+
+    const auto fromStdin = [&](const std::string& input, const std::string& out) {
+        const std::string command = "cat '" + input + "' | '" + TOVRA_BINARY + "' pigmora '" +
+                                    info + "' - '" + out + "' 2>'" + dir_.File("stdin.err") + "'";
+        return std::system(command.c_str());
+    };
+    const std::string out = dir_.File("from-stdin.bam");
+    ASSERT_EQ(fromStdin(in, out), 0) << ReadFile(dir_.File("stdin.err"));
+    EXPECT_EQ(ReadFile(out), ReadFile(dir_.File("from-file.bam")));
+    EXPECT_TRUE(Exists(out + ".bai"));
+
+    // A damaged stream still leaves no output.
+    const std::string data = Nuvora::BAM::testing::ReadBgzfFile(in);
+    const std::string cutRecord = dir_.File("cut_record.bam");
+    Nuvora::BAM::testing::WriteBgzfFile(cutRecord, data.substr(0, data.size() - 30));
+    const std::string damagedOut = dir_.File("damaged.bam");
+    EXPECT_NE(fromStdin(cutRecord, damagedOut), 0);
+    EXPECT_NE(ReadFile(dir_.File("stdin.err")).find("cannot read from corrupted file"),
+              std::string::npos)
+        << ReadFile(dir_.File("stdin.err"));
+    ExpectNoOutput(damagedOut);
 }

@@ -42,11 +42,11 @@ std::optional<std::string> SettingsProblem(const PigmorerSettings& settings)
     if (settings.readInfoFile.empty()) return "Missing input read info file, see usage.";
     if (settings.inputBam.empty()) return "Missing input bam file, see usage.";
     if (settings.outputBam.empty()) return "Missing output bam file, see usage.";
-    // The writer truncates the file under its temporary name before the first
-    // record is read, so that name must not reach the input either.
+    // The output and its index replace what stands under their names, so
+    // neither may be the input; "-" (the standard input) is no file here.
     if (settings.inputBam == settings.outputBam ||
-        SameFile(settings.inputBam, settings.outputBam) ||
-        SameFile(settings.inputBam, settings.outputBam + ".tmp"))
+        (settings.inputBam != "-" && (SameFile(settings.inputBam, settings.outputBam) ||
+                                      SameFile(settings.inputBam, settings.outputBam + ".bai"))))
         return "Input and Output cannot be the same file, see usage.";
     if (settings.outputBam == "-")
         return "Output bam file cannot be the standard output (\"-\"): it is indexed after "

@@ -34,8 +34,9 @@ struct PigmorerSettings {
 /// Why the run must not start, as the ERROR line that says so; nothing when
 /// the names are usable. Only the first problem found is told: a missing name,
 /// then an output that is the input file (equal names, or the same file on
-/// disk under the output name or under the temporary name the writer uses),
-/// then an output on the standard output, which could not be indexed.
+/// disk under the output name or its index name; the input "-" is the
+/// standard input), then an output on the standard output, which could not
+/// be indexed.
 std::optional<std::string> SettingsProblem(const PigmorerSettings& settings);
 
 }  // namespace Selvo

@@ -65,8 +65,10 @@ TEST(PigmorerSettingsTest, ProblemsAreFoundBeforeAnyFileIsOpened)
         // The same file under another name: equal device and inode.
         {"i", input, dir.Path().string() + "/./a.bam", same},
         {"i", input, link, same},
-        // The writer would truncate the input under its temporary name.
-        {"i", dir.Write("b.bam.tmp", "input"), dir.File("b.bam"), same},
+        // The index would take the input's name.
+        {"i", dir.Write("c.bam.bai", "input"), dir.File("c.bam"), same},
+        // A file under the temporary name is replaced, never written.
+        {"i", dir.Write("b.bam.tmp", "input"), dir.File("b.bam"), ""},
         {"i", input, "-",
          "Output bam file cannot be the standard output (\"-\"): it is indexed after writing, see "
          "usage."},

@@ -4,7 +4,12 @@ namespace Nuvora {
 namespace Selvo {
 
 ThreadedBamReader::ThreadedBamReader(const BAM::BamFile& file, uint32_t threads)
-    : BAM::BamReader{file}, threads_{threads}
+    : ThreadedBamReader{file.Filename(), threads}
+{
+}
+
+ThreadedBamReader::ThreadedBamReader(std::string filename, uint32_t threads)
+    : BAM::BamReader{std::move(filename)}, threads_{threads}
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamReader.h"
@@ -15,6 +16,8 @@ class ThreadedBamReader : public BAM::BamReader {
 public:
     /// A thread count of 1 or less reads on the calling thread alone.
     ThreadedBamReader(const BAM::BamFile& file, uint32_t threads);
+    /// The name "-" reads the standard input.
+    ThreadedBamReader(std::string filename, uint32_t threads);
 
 protected:
     int32_t ReadRawData(htsFile* file, bam1_t* record) override;

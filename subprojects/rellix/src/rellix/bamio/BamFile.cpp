@@ -8,10 +8,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/bamio/HtslibLogging.h"
 #include "rellix/files/Deleters.h"
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/FileUtilities.h"
-#include "rellix/bamio/HtslibLogging.h"
+#include "rellix/files/TempFile.h"
 #include "rellix/nvi/CreateNviIndexForBam.h"
 
 namespace Nuvora {
@@ -69,6 +70,41 @@ bool IsNoOlderThanFile(const std::string& filename, const std::string& indexFile
     const int64_t fileTime = FileUtilities::LastModifiedNanoseconds(filename);
     const int64_t indexTime = FileUtilities::LastModifiedNanoseconds(indexFilename);
     return indexTime >= fileTime;
+}
+
+/// Builds the BAI index of a BAM file into `indexFilename`, the way htslib's
+/// own index build does, but releasing everything on every failure: 0 on
+/// success, else the failing status (errno telling the system's reason).
+/// htslib writes the index by name; callers give it a file that they have
+/// just created exclusively, never whatever stood under the name before.
+int BuildStandardIndex(const std::string& filename, const std::string& indexFilename)
+{
+    internal::SwitchOffHtslibLogging();
+    errno = 0;
+    const HtsFilePtr file{hts_open(filename.c_str(), "rb")};
+    if (!file || file->fp.bgzf == nullptr) return -1;
+    const std::unique_ptr<sam_hdr_t, HtslibHeaderDeleter> header{sam_hdr_read(file.get())};
+    if (!header) return -1;
+    BGZF* stream = file->fp.bgzf;
+    // Minimum shift 14 over 5 levels: the BAI layout.
+    const std::unique_ptr<hts_idx_t, decltype(&hts_idx_destroy)> index{
+        hts_idx_init(sam_hdr_nref(header.get()), HTS_FMT_BAI, bgzf_tell(stream), 14, 5),
+        &hts_idx_destroy};
+    const std::unique_ptr<bam1_t, decltype(&bam_destroy1)> record{bam_init1(), &bam_destroy1};
+    if (!index || !record) return -1;
+
+    int status = 0;
+    while ((status = sam_read1(file.get(), header.get(), record.get())) >= 0) {
+        const bam1_core_t& core = record->core;
+        // Fails for records out of coordinate order.
+        status = hts_idx_push(index.get(), core.tid, core.pos, bam_endpos(record.get()),
+                              bgzf_tell(stream), (core.flag & BAM_FUNMAP) == 0);
+        if (status < 0) return status;
+    }
+    if (status < -1) return status;  // damaged or not fitting the header
+    if ((status = hts_idx_finish(index.get(), bgzf_tell(stream))) != 0) return status;
+    errno = 0;
+    return hts_idx_save_as(index.get(), filename.c_str(), indexFilename.c_str(), HTS_FMT_BAI);
 }
 
 }  // namespace
@@ -170,12 +206,21 @@ bool BamFile::StandardIndexIsNewer() const
 
 void BamFile::CreateStandardIndex() const
 {
-    internal::SwitchOffHtslibLogging();
+    TempFile index{StandardIndexFilename()};
+    CreateStandardIndex(index);
     errno = 0;
-    const int result = sam_index_build(d_->filename.c_str(), 0);  // minimum shift 0: BAI
+    if (!index.MoveToTarget()) Fail("could not create *.bai index", d_->filename, true);
+}
+
+void BamFile::CreateStandardIndex(TempFile& index) const
+{
+    errno = 0;
+    int result = index.Create() && index.CloseDescriptor() ? 0 : -1;
+    if (result == 0) result = BuildStandardIndex(d_->filename, index.TempFilename());
     if (result != 0) {
         std::ostringstream msg = ErrorText("could not create *.bai index", d_->filename, true);
         msg << "\n  htslib status code: " << result;
+        index.Remove();
         throw std::runtime_error{msg.str()};
     }
 }

@@ -9,6 +9,8 @@
 namespace Nuvora {
 namespace BAM {
 
+class TempFile;
+
 /// A BAM file on disk that passed its checks when the object was made: htslib
 /// opens it, its format is BAM, its BGZF end-of-file block is present (or the
 /// input cannot be seeked to check it), and its header parses. The file is
@@ -61,8 +63,14 @@ public:
     /// True when the BAI file was modified no earlier than the BAM file
     /// (whole seconds, so equal times count as newer). A missing file throws.
     bool StandardIndexIsNewer() const;
-    /// Builds the BAI index next to the file, replacing an existing one.
+    /// Builds the BAI index next to the file, replacing an existing one only
+    /// once the new one is complete (a link under the index name is replaced,
+    /// not written through).
     void CreateStandardIndex() const;
+    /// Builds the BAI index into `index`, which this creates; moving it into
+    /// place is left to the caller, who may have other files to move first.
+    /// A failed build removes the temporary file.
+    void CreateStandardIndex(TempFile& index) const;
     /// Builds the BAI index only when there is none; an existing index is
     /// kept even when it is older than the file.
     void EnsureStandardIndexExists() const;

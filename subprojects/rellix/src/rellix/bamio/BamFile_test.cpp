@@ -11,7 +11,6 @@
 
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
-#include "rellix/testing/FullDisk.h"
 
 using namespace Nuvora::BAM;
 using namespace Nuvora::BAM::testing;
@@ -199,10 +198,7 @@ TEST(BamFileTest, UnsortedBamCannotBeIndexed)
         "a\t0\tchr1\t500\t60\t2M\t*\t0\t0\tAC\t##\n"
         "b\t0\tchr1\t10\t60\t2M\t*\t0\t0\tAC\t##\n"};
     const BamFile file{WriteAlignmentFile(dir, "unsorted.bam", sam)};
-    const std::string error = ErrorOf<std::runtime_error>([&] {
-        const ScopedLeakCheckPause pause;  // htslib keeps the header it read
-        file.CreateStandardIndex();
-    });
+    const std::string error = ErrorOf<std::runtime_error>([&] { file.CreateStandardIndex(); });
     EXPECT_TRUE(error.starts_with(
         "[rellix] BAM file ERROR: could not create *.bai index:\n  file: " + file.Filename()))
         << error;

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "rellix/files/Deleters.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/HtslibLogging.h"
+#include "rellix/files/Deleters.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -52,6 +52,16 @@ std::string CorruptionReason(int32_t status, const std::string& filename)
     }
 }
 
+std::string StreamErrorReason(int errorCode)
+{
+    std::string reason = "damaged BGZF data (";
+    if ((errorCode & BGZF_ERR_HEADER) != 0) reason += "bad block header, ";
+    if ((errorCode & BGZF_ERR_ZLIB) != 0) reason += "could not decompress a block, ";
+    if ((errorCode & BGZF_ERR_CRC) != 0) reason += "checksum mismatch, ";
+    if ((errorCode & BGZF_ERR_IO) != 0) reason += "read error or truncated block, ";
+    return reason + "error code = " + std::to_string(errorCode) + ")";
+}
+
 }  // namespace
 
 struct BamReader::Private {
@@ -90,12 +100,19 @@ int32_t BamReader::ReadRawData(htsFile* file, bam1_t* record)
 bool BamReader::GetNext(BamRecord& record)
 {
     const int32_t status = ReadRawData(d_->file.get(), record.Impl().RawData());
-    if (status == -1) return false;
-    if (status < -1) {
+    // With worker threads, a damaged block ends the records just as the end
+    // of the data does (-1); only the stream's error code tells them apart.
+    // Worker threads that could not start leave a mark there too, but the
+    // stream then reads on without them.
+    const int streamError = d_->file->fp.bgzf->errcode & ~BGZF_ERR_MT;
+    if (status == -1 && streamError == 0) return false;
+    if (status < 0) {
         throw std::runtime_error{
             "[rellix] BAM reader ERROR: cannot read from corrupted file:\n  "
             "file: " +
-            d_->filename + "\n  reason: " + CorruptionReason(status, d_->filename)};
+            d_->filename + "\n  reason: " +
+            (status == -1 ? StreamErrorReason(streamError)
+                          : CorruptionReason(status, d_->filename))};
     }
     record.Impl().UpdateTagMap();
     record.header_ = d_->header;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,23 @@ protected:
 
 private:
     int32_t status_;
+};
+
+/// A reader that inflates blocks on htslib worker threads.
+class ThreadedReader : public BamReader {
+public:
+    explicit ThreadedReader(const std::string& filename) : BamReader{filename} {}
+
+protected:
+    int32_t ReadRawData(htsFile* file, bam1_t* record) override
+    {
+        if (!started_) hts_set_threads(file, 4);
+        started_ = true;
+        return BamReader::ReadRawData(file, record);
+    }
+
+private:
+    bool started_ = false;
 };
 
 }  // namespace
@@ -146,6 +164,42 @@ TEST(BamReaderTest, TruncatedFilesAndFailedReadsAreReportedWithTheirReason)
     FailingReader atEnd{name, -1};
     BamRecord record;
     EXPECT_FALSE(atEnd.GetNext(record));
+}
+
+TEST(BamReaderTest, ABlockCutShortIsReportedAtAnyThreadCount)
+{
+    const TempDirectory dir;
+    std::string sam = "@HD\tVN:1.6\tSO:unknown\n@SQ\tSN:chr1\tLN:100000\n";
+    for (int i = 0; i < 3000; ++i) {
+        std::string bases;
+        for (int j = 0; j < 100; ++j) bases += "ACGT"[(i * 7 + j * j) % 4];
+        sam += "read" + std::to_string(i) + "\t0\tchr1\t" + std::to_string(i + 1) +
+               "\t60\t100M\t*\t0\t0\t" + bases + "\t*\n";
+    }
+    const std::string bytes = ReadFile(WriteAlignmentFile(dir, "many.bam", sam));
+    // Cut in the middle of a block, then a valid end-of-file block: the file
+    // passes the end-of-file check, but its data stop short.
+    const std::string cut =
+        dir.Write("cut.bam", bytes.substr(0, bytes.size() / 2) + bytes.substr(bytes.size() - 28));
+    ASSERT_TRUE(BamFile{cut}.HasEOF());
+    const std::string error =
+        "[rellix] BAM reader ERROR: cannot read from corrupted file:\n  file: " + cut +
+        "\n  reason: ";
+
+    BamReader plain{cut};
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { NamesOf(plain); }).rfind(error, 0), 0u);
+
+    // htslib's reading thread leaks a little when it meets the damage, so the
+    // threaded reads run in a child that ends without the leak check.
+    const auto threadedReadsFail = [&] {
+        for (int run = 0; run < 5; ++run) {
+            ThreadedReader threaded{cut};
+            if (ErrorOf<std::runtime_error>([&] { NamesOf(threaded); }).rfind(error, 0) != 0)
+                std::_Exit(1);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(threadedReadsFail(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BamReaderTest, VirtualOffsetsReturnToARecord)

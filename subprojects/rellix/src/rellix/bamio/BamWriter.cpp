@@ -5,13 +5,14 @@
 #include <htslib/hts.h>
 #include <htslib/sam.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
 
+#include "rellix/bamio/HtslibLogging.h"
 #include "rellix/files/Deleters.h"
 #include "rellix/files/FileProducer.h"
-#include "rellix/bamio/HtslibLogging.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -44,7 +45,8 @@ struct BamWriter::Private {
         internal::SwitchOffHtslibLogging();
         const std::string mode = "wb" + std::to_string(compressionLevel);
         errno = 0;
-        file.reset(hts_open(filename.c_str(), mode.c_str()));
+        file.reset(producer && filename != "-" ? OpenTemporary(mode)
+                                               : hts_open(filename.c_str(), mode.c_str()));
         if (!file) throw BamWriterException{filename, "could not open file for writing"};
 
         const uint64_t threads = CompressionThreads(numThreads);
@@ -53,6 +55,28 @@ struct BamWriter::Private {
         errno = 0;
         if (sam_hdr_write(file.get(), header.get()) != 0)
             throw BamWriterException{filename, "could not write header"};
+    }
+
+    /// The temporary file is created by the producer, never opened by name:
+    /// a file or link left under that name is not written through.
+    htsFile* OpenTemporary(const std::string& mode) const
+    {
+        const int fd = producer->Create();
+        if (fd < 0) return nullptr;
+        hFILE* stream = hdopen(fd, "w");
+        if (stream == nullptr) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return nullptr;
+        }
+        htsFile* opened = hts_hopen(stream, filename.c_str(), mode.c_str());
+        if (opened == nullptr) {
+            const int error = errno;
+            hclose_abruptly(stream);
+            errno = error;
+        }
+        return opened;
     }
 
     BGZF* Stream() const
@@ -80,11 +104,11 @@ struct BamWriter::Private {
             throw BamWriterException{filename, "could not write record"};
     }
 
-    /// The rename waits for a clean close: hts_close writes the last blocks
-    /// and the end-of-file block, and only a file that got all of them may
-    /// take the target's place. The handle is gone afterwards, also on
-    /// failure.
-    void Close()
+    /// hts_close writes the last blocks and the end-of-file block; only a
+    /// file that got all of them may later take the target's place. The
+    /// handle is gone afterwards, also on failure, and after a failure so is
+    /// the temporary file.
+    void Complete()
     {
         try {
             Flush();
@@ -93,12 +117,17 @@ struct BamWriter::Private {
                 throw BamWriterException{filename, "could not close file"};
         } catch (...) {
             file.reset();
-            // Destroyed while the exception is being handled, the producer
-            // leaves the target as it was.
-            producer.reset();
+            producer.reset();  // removes the temporary file, target untouched
             throw;
         }
-        producer.reset();  // moves the temporary file to the target name
+    }
+
+    /// Moves the completed file to the target name.
+    void Commit()
+    {
+        if (!producer) return;
+        const std::unique_ptr<FileProducer> done = std::move(producer);
+        done->Commit();
     }
 
     bool calculateBins;
@@ -136,16 +165,34 @@ BamWriter& BamWriter::operator=(BamWriter&& other)
     return *this;
 }
 
-BamWriter::~BamWriter() noexcept(false)
+BamWriter::~BamWriter()
 {
-    // While unwinding, d_'s destruction closes the handle without a check
-    // and the producer keeps the target as it was.
-    if (std::uncaught_exceptions() == 0) Close();
+    // While an exception unwinds or is being handled, d_'s destruction
+    // closes the handle without a check and the producer removes the
+    // temporary file.
+    if (std::uncaught_exceptions() > 0 || std::current_exception() != nullptr) return;
+    try {
+        Close();
+    } catch (...) {
+        // Unreported by design (see the class comment): the target stays as
+        // it was and the temporary file is gone.
+    }
+}
+
+void BamWriter::Complete()
+{
+    if (d_ && d_->file) d_->Complete();
 }
 
 void BamWriter::Close()
 {
-    if (d_ && d_->file) d_->Close();
+    Complete();
+    if (d_) d_->Commit();
+}
+
+const std::string& BamWriter::Filename() const
+{
+    return d_->filename;
 }
 
 void BamWriter::TryFlush()

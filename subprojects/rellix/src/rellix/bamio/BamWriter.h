@@ -28,9 +28,15 @@ namespace BAM {
 ///     writer.Close();  // throws when the file could not be completed
 ///
 /// Close() reports every failure of completing the file. Destroying an open
-/// writer closes it the same way and lets a failure leave the destructor;
-/// only while an exception is already unwinding does the destructor close
-/// silently and leave the target untouched (the temporary file stays).
+/// writer closes it the same way but never throws: a failure there stays
+/// unreported, so callers that must know call Close(). While an exception is
+/// unwinding or being handled, the destructor closes without completing the
+/// file. Whenever
+/// the file is not completed, the target keeps its old content and the
+/// temporary file is removed.
+///
+/// The temporary file is created exclusively, and the move replaces a link
+/// under the target name instead of writing through it (see TempFile).
 ///
 /// Output goes to the name written to (the temporary name when used), which
 /// every BamWriterException names. The target "-" writes to the standard
@@ -61,8 +67,9 @@ public:
     BamWriter(BamWriter&& other) noexcept;
     /// Closes this writer's output first, as Close() does (and may throw).
     BamWriter& operator=(BamWriter&& other);
-    /// Close() unless an exception is unwinding (see the class comment).
-    ~BamWriter() noexcept(false) override;
+    /// Close() unless an exception is unwinding; never throws (see the class
+    /// comment).
+    ~BamWriter() override;
 
     /// Pushes buffered records into the file.
     void TryFlush() override;
@@ -78,13 +85,22 @@ public:
     /// included, stays as it is.
     void Write(const RawBamRecord& record) override;
 
-    /// Completes the file: flushes, writes the end-of-file block, closes it
-    /// and then, with the temporary file on, moves it to the target name. A
-    /// failed flush or close throws BamWriterException and leaves the target
-    /// untouched; a failed move throws the temporary-file producer's
-    /// std::runtime_error. Afterwards (also after a failure) the writer is
-    /// closed: Close() does nothing and writing throws.
+    /// Completes the file under the name written to: flushes, writes the
+    /// end-of-file block and closes it, but does not move it yet, so that the
+    /// caller can finish work that belongs with it (an index) first. A
+    /// failed flush or close throws BamWriterException, removes the temporary
+    /// file and leaves the target untouched. Afterwards writing throws.
+    void Complete();
+
+    /// Complete() when not done yet, then, with the temporary file on, moves
+    /// the file to the target name. A failed move throws the temporary-file
+    /// producer's std::runtime_error; the temporary file is then removed and
+    /// the target left as it was. Afterwards (also after a failure) the
+    /// writer is closed: Close() does nothing and writing throws.
     void Close();
+
+    /// The name written to: the temporary name when one is used.
+    const std::string& Filename() const;
 
 private:
     struct Private;

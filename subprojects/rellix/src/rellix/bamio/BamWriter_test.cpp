@@ -114,6 +114,20 @@ TEST(BamWriterTest, TargetAppearsOnlyWhenTheFileIsComplete)
     EXPECT_TRUE(ReadFile(target).ends_with(EofBlock));
     EXPECT_EQ(ReadRecords(target).size(), 1u);
 
+    // Complete() finishes the file but leaves the move to Close().
+    {
+        BamWriter writer{target, SmallHeader(), BamWriter::Config{}};
+        writer.Write(Mapped(10, "5="));
+        writer.Write(Mapped(20, "5="));
+        writer.Complete();
+        EXPECT_EQ(writer.Filename(), target + ".tmp");
+        EXPECT_EQ(ReadRecords(writer.Filename()).size(), 2u);
+        EXPECT_EQ(ReadRecords(target).size(), 1u);
+        writer.Close();
+    }
+    EXPECT_EQ(ReadRecords(target).size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+
     // Without the temporary file, the target is written directly.
     const std::string direct = dir.File("direct.bam");
     BamWriter writer{direct, SmallHeader(), 1, 1, BamWriter::BinCalculation::OFF, false};
@@ -199,17 +213,46 @@ TEST(BamWriterTest, FullDiskFailsTheCloseAndKeepsTheTarget)
         const ScopedLeakCheckPause failedCloseLeaks;
         EXPECT_EQ(ErrorOf<BamWriterException>(writeFile), error);
         EXPECT_EQ(ReadFile(target), "old content");
+        EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
     }
 
-    // Without Close(), the destructor reports the failure the same way.
-    const ScopedFileSizeLimit fullDisk{4096};
-    const ScopedLeakCheckPause failedCloseLeaks;
-    EXPECT_EQ(ErrorOf<BamWriterException>([&] {
-                  BamWriter unclosed = open();
-                  writeRecords(unclosed);
-              }),
-              errorText("could not flush buffer contents"));
+    // Without Close(), the destructor fails the same way but throws nothing.
+    {
+        const ScopedFileSizeLimit fullDisk{4096};
+        const ScopedLeakCheckPause failedCloseLeaks;
+        EXPECT_NO_THROW({
+            BamWriter unclosed = open();
+            writeRecords(unclosed);
+        });
+    }
     EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+}
+
+TEST(BamWriterTest, FailedMoveIsThrownFromCloseAndLinksAreNeverWrittenThrough)
+{
+    const TempDirectory dir;
+    const std::string folder = dir.File("out.bam");
+    std::filesystem::create_directory(folder);
+    BamWriter blocked{folder, SmallHeader(), BamWriter::Config{}};
+    blocked.Write(Mapped(10, "5="));
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { blocked.Close(); }),
+              "[rellix] temp file producer ERROR: could not move temporary file to its target "
+              "name:\n  temporary file: " +
+                  folder + ".tmp\n  file: " + folder + "\n  reason: Is a directory");
+    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    const std::string victim = dir.Write("victim", "victim");
+    const std::string linked = dir.File("linked.bam");
+    std::filesystem::create_symlink(victim, linked);
+    std::filesystem::create_symlink(victim, linked + ".tmp");
+    BamWriter writer{linked, SmallHeader(), BamWriter::Config{}};
+    writer.Write(Mapped(10, "5="));
+    writer.Close();
+    EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(linked)));
+    EXPECT_EQ(ReadRecords(linked).size(), 1u);
 }
 
 TEST(BamWriterTest, BinsAreComputedFromTheSpanWhenAsked)

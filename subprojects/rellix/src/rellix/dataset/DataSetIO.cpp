@@ -1,7 +1,5 @@
 #include "rellix/dataset/DataSetIO.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,13 +11,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/dataset/TypedDataSets.h"
+#include "rellix/dataset/XmlReader.h"
+#include "rellix/dataset/XmlWriter.h"
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/FileUtilities.h"
 #include "rellix/files/ReadFofnLines.h"
 #include "rellix/files/StringUtilities.h"
-#include "rellix/dataset/TypedDataSets.h"
-#include "rellix/dataset/XmlReader.h"
-#include "rellix/dataset/XmlWriter.h"
+#include "rellix/files/TempFile.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -125,15 +124,6 @@ std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, Fofn
 }
 
 // The permissions a new file gets from open(2) with mode 0666.
-mode_t NewFileMode()
-{
-    std::ifstream status{"/proc/self/status"};
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return 0666 & ~std::stoul(line.substr(6), nullptr, 8);
-    return 0644;
-}
-
 void WriteAll(const int fd, const std::string& bytes, const std::string& filename)
 {
     size_t written = 0;
@@ -175,30 +165,15 @@ void DataSetIO::ToFile(const DataSetBase& dataset, const std::string& filename,
     XmlWriter::ToStream(dataset, xml, pathMode);
     const std::string bytes = xml.str();
 
-    std::string tempName = filename + ".tmp.XXXXXX";
+    TempFile file{filename};
     errno = 0;
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) throw DataSetFileException{filename, "could not open XML file for writing"};
-    try {
-        ::fchmod(fd, NewFileMode());
-        WriteAll(fd, bytes, filename);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tempName.c_str());
-        throw;
-    }
+    if (!file.Create()) throw DataSetFileException{filename, "could not open XML file for writing"};
+    WriteAll(file.Descriptor(), bytes, filename);  // a failure removes the temporary file
     errno = 0;
-    if (::close(fd) != 0) {
-        const DataSetFileException error{filename, "could not write XML file"};
-        ::unlink(tempName.c_str());
-        throw error;
-    }
+    if (!file.CloseDescriptor()) throw DataSetFileException{filename, "could not write XML file"};
     errno = 0;
-    if (::rename(tempName.c_str(), filename.c_str()) != 0) {
-        const DataSetFileException error{filename, "could not move XML file into place"};
-        ::unlink(tempName.c_str());
-        throw error;
-    }
+    if (!file.MoveToTarget())
+        throw DataSetFileException{filename, "could not move XML file into place"};
 }
 
 void DataSetIO::ToFile(const std::unique_ptr<DataSetBase>& dataset, const std::string& filename,

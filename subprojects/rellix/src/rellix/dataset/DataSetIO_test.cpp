@@ -165,6 +165,39 @@ TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
               0u);
 }
 
+TEST(DataSetIOTest, SavingOverAFileKeepsItsModeAndReplacesLinksWithoutFollowingThem)
+{
+    const TempDirectory dir;
+    const auto dataset = DataSetIO::FromXmlString(SubreadSetXml("a.bam"));
+    const auto modeOf = [](const std::string& name) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(name.c_str(), &info), 0) << name;
+        return info.st_mode;
+    };
+
+    const std::string kept = dir.Write("kept.xml", "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    DataSetIO::ToFile(dataset, kept, 1);
+    EXPECT_EQ(modeOf(kept) & 07777, 0640u);
+    EXPECT_NE(ReadFile(kept), "old");
+
+    // A link under the target name and one under the temporary name: the
+    // files they point to are never written, and the target becomes a file.
+    const std::string victim = dir.Write("victim.fastq", "@r\nACGT\n+\n!!!!\n");
+    const std::string other = dir.Write("other.txt", "other");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    const std::string linked = dir.File("linked.xml");
+    std::filesystem::create_symlink(victim, linked);
+    std::filesystem::create_symlink(other, linked + ".tmp");
+    DataSetIO::ToFile(dataset, linked, 1);
+    EXPECT_EQ(ReadFile(victim), "@r\nACGT\n+\n!!!!\n");
+    EXPECT_EQ(ReadFile(other), "other");
+    EXPECT_TRUE(S_ISREG(modeOf(linked)));
+    EXPECT_EQ(ReadFile(linked), ReadFile(kept));
+    EXPECT_NE(modeOf(linked) & 07777, 0600u) << "a new file follows the umask";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(linked + ".tmp")));
+}
+
 TEST(DataSetIOTest, FullDiskKeepsThePreviousFile)
 {
     const TempDirectory dir;

@@ -1,7 +1,6 @@
 #include "rellix/files/FileProducer.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <sstream>
 #include <stdexcept>
@@ -31,23 +30,41 @@ FileProducer::FileProducer(std::string targetFilename, std::string tempFilename)
         throw std::runtime_error{
             "[rellix] temp file producer ERROR: cannot write to file with empty filename"};
     }
-    if (targetFilename_ == "-") tempFilename_ = targetFilename_;  // standard output: no move
+    if (targetFilename_ == "-") {
+        tempFilename_ = targetFilename_;  // standard output: no move
+    } else {
+        file_ = std::make_unique<TempFile>(targetFilename_, tempFilename_);
+    }
 }
 
-FileProducer::~FileProducer() noexcept(false)
+FileProducer::~FileProducer()
 {
-    if (tempFilename_ == "-" || ExceptionInFlight()) return;
+    if (!file_ || committed_) return;
+    if (!ExceptionInFlight()) file_->MoveToTarget();
+    // TempFile removes the file when it was not moved.
+}
 
-    errno = 0;
-    if (std::rename(tempFilename_.c_str(), targetFilename_.c_str()) != 0) {
-        std::ostringstream msg;
-        msg << "[rellix] temp file producer ERROR: could not move temporary file to its target "
-               "name:\n"
-            << "  temporary file: " << tempFilename_ << '\n'
-            << "  file: " << targetFilename_;
-        AppendErrnoReason(msg);
-        throw std::runtime_error{msg.str()};
-    }
+int FileProducer::Create()
+{
+    if (!file_) return -1;
+    if (!file_->Create()) return -1;
+    return file_->ReleaseDescriptor();
+}
+
+void FileProducer::Commit()
+{
+    if (!file_ || committed_) return;
+    committed_ = true;
+    if (file_->MoveToTarget()) return;
+
+    std::ostringstream msg;
+    msg << "[rellix] temp file producer ERROR: could not move temporary file to its target "
+           "name:\n"
+        << "  temporary file: " << tempFilename_ << '\n'
+        << "  file: " << targetFilename_;
+    AppendErrnoReason(msg);
+    file_->Remove();
+    throw std::runtime_error{msg.str()};
 }
 
 }  // namespace BAM

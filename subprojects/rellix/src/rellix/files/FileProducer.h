@@ -1,18 +1,26 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "rellix/files/TempFile.h"
 
 namespace Nuvora {
 namespace BAM {
 
 /// Output under a temporary name that becomes the target name when done.
 ///
-/// The owner writes to TempFilename(). Destroying the producer renames the
-/// temporary file to the target, replacing an existing target, but only when
-/// no exception is in flight or being handled: a failed run leaves the
-/// temporary file in place and never replaces a good target with a partial
-/// one. The target "-" (standard output) has the temporary name "-" and is
-/// never renamed.
+/// The owner creates the temporary file with Create(), exclusively (see
+/// TempFile), writes to it through the descriptor and, once the file is
+/// complete, moves it to the target with Commit(), which reports a failed
+/// move. Destroying an uncommitted producer moves the file when no exception
+/// is in flight or being handled (a failure then stays unreported and the
+/// target untouched); whenever the file is not moved, the temporary file is
+/// removed, so a failed run never replaces a good target with a partial one.
+/// The destructor never throws.
+///
+/// The target "-" (standard output) has the temporary name "-": nothing is
+/// created or moved.
 class FileProducer {
 public:
     /// Temporary name: the target name followed by ".tmp".
@@ -21,17 +29,26 @@ public:
 
     FileProducer(const FileProducer&) = delete;
     FileProducer& operator=(const FileProducer&) = delete;
-
-    /// Throws std::runtime_error when the rename fails (no exception being in
-    /// flight at that point), so that a lost output never passes unnoticed.
-    virtual ~FileProducer() noexcept(false);
+    virtual ~FileProducer();
 
     const std::string& TargetFilename() const { return targetFilename_; }
     const std::string& TempFilename() const { return tempFilename_; }
 
+    /// Creates the temporary file and returns its descriptor, for the owner
+    /// to close; -1 with errno set when it cannot be created.
+    int Create();
+
+    /// Moves the temporary file to the target name. Throws std::runtime_error
+    /// "[rellix] temp file producer ERROR: could not move temporary file to
+    /// its target name" naming both files, with the system's reason; the
+    /// temporary file is then removed and the target left as it was.
+    void Commit();
+
 private:
     std::string targetFilename_;
     std::string tempFilename_;
+    std::unique_ptr<TempFile> file_;  ///< none for the standard output
+    bool committed_ = false;
 };
 
 }  // namespace BAM

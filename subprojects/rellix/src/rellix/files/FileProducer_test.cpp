@@ -1,7 +1,10 @@
 #include "rellix/files/FileProducer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "rellix/files/FileUtilities.h"
@@ -11,25 +14,40 @@ using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
 
+namespace {
+
+/// Creates the producer's temporary file and writes the text to it.
+void Produce(FileProducer& producer, const std::string& text)
+{
+    const int fd = producer.Create();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
 TEST(FileProducerTest, NamesTheTemporaryFile)
 {
     const TempDirectory dir;
     const std::string target = dir.File("out.bam");
     {
-        const FileProducer producer{target};
+        FileProducer producer{target};
         EXPECT_EQ(producer.TargetFilename(), target);
         EXPECT_EQ(producer.TempFilename(), target + ".tmp");
-        dir.Write("out.bam.tmp", "");
+        Produce(producer, "");
     }
     {
-        const FileProducer custom{dir.File("out.nvi"), dir.File("out.nvi.build")};
+        FileProducer custom{dir.File("out.nvi"), dir.File("out.nvi.build")};
         EXPECT_EQ(custom.TempFilename(), dir.File("out.nvi.build"));
-        dir.Write("out.nvi.build", "");
+        Produce(custom, "");
     }
     EXPECT_TRUE(FileUtilities::Exists(dir.File("out.nvi")));
 
-    const FileProducer stdOut{"-", "ignored"};  // renames nothing
+    FileProducer stdOut{"-", "ignored"};  // creates and renames nothing
     EXPECT_EQ(stdOut.TempFilename(), "-");
+    EXPECT_EQ(stdOut.Create(), -1);
+    stdOut.Commit();
 }
 
 TEST(FileProducerTest, EmptyTargetNameFails)
@@ -43,53 +61,72 @@ TEST(FileProducerTest, EmptyTargetNameFails)
     }
 }
 
-TEST(FileProducerTest, NormalEndMovesTheFileToTheTarget)
+TEST(FileProducerTest, CommitOrNormalEndMovesTheFileToTheTarget)
 {
     const TempDirectory dir;
     const std::string target = dir.Write("out.bam", "old");
     {
-        const FileProducer producer{target};
-        dir.Write("out.bam.tmp", "new");
+        FileProducer producer{target};
+        Produce(producer, "new");
+        producer.Commit();
+        EXPECT_EQ(ReadFile(target), "new");
     }
-    EXPECT_EQ(ReadFile(target), "new");
+    {
+        FileProducer producer{target};
+        Produce(producer, "newer");
+    }
+    EXPECT_EQ(ReadFile(target), "newer");
     EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
 }
 
-TEST(FileProducerTest, ExceptionLeavesTheTemporaryFileAndTheOldTarget)
+TEST(FileProducerTest, ExceptionRemovesTheTemporaryFileAndKeepsTheOldTarget)
 {
     const TempDirectory dir;
     const std::string target = dir.Write("out.bam", "old");
     try {
-        const FileProducer producer{target};
-        dir.Write("out.bam.tmp", "partial");
+        FileProducer producer{target};
+        Produce(producer, "partial");
         throw std::runtime_error{"writer failed"};
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(ReadFile(target + ".tmp"), "partial");
+    EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
 
     // Destroyed inside a handler: still an exception being dealt with.
     try {
         throw std::runtime_error{"earlier failure"};
     } catch (const std::runtime_error&) {
-        const FileProducer producer{target};
-        dir.Write("out.bam.tmp", "second");
+        FileProducer producer{target};
+        Produce(producer, "second");
     }
     EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(ReadFile(target + ".tmp"), "second");
+    EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
 }
 
-TEST(FileProducerTest, FailedRenameIsReported)
+TEST(FileProducerTest, FailedMoveIsThrownByCommitAndNeverByTheDestructor)
 {
     const TempDirectory dir;
-    auto* producer = new FileProducer{dir.File("out.bam")};  // temporary never written
-    try {
-        delete producer;
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        const std::string what = e.what();
-        EXPECT_EQ(what.rfind("[rellix] temp file producer ERROR: ", 0), 0u) << what;
-        EXPECT_NE(what.find("  file: " + dir.File("out.bam")), std::string::npos) << what;
-        EXPECT_NE(what.find("\n  reason: "), std::string::npos) << what;
+    const std::string target = dir.File("out.bam");
+    std::filesystem::create_directory(target);
+    {
+        FileProducer producer{target};
+        Produce(producer, "data");
+        try {
+            producer.Commit();
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(),
+                         ("[rellix] temp file producer ERROR: could not move temporary file to "
+                          "its target name:\n  temporary file: " +
+                          target + ".tmp\n  file: " + target + "\n  reason: Is a directory")
+                             .c_str());
+        }
+        EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
     }
+    {
+        const auto producer = std::make_unique<FileProducer>(target);
+        Produce(*producer, "data");
+    }  // the failed move stays unreported here, and ends no program
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
 }

@@ -1,7 +1,6 @@
 #include "rellix/nvi/NviOutputFile.h"
 
 #include <cerrno>
-#include <cstdio>
 
 namespace Nuvora {
 namespace BAM {
@@ -10,14 +9,16 @@ namespace internal {
 std::unique_ptr<NviOutputFile> NviOutputFile::Open(const std::string& target,
                                                    const std::string& mode)
 {
-    const std::string tempFilename = target + ".tmp";
-    BGZF* file = bgzf_open(tempFilename.c_str(), mode.c_str());
-    if (file == nullptr) return nullptr;
-    return std::unique_ptr<NviOutputFile>{new NviOutputFile{target, file}};
+    auto temp = std::make_unique<TempFile>(target);
+    if (!temp->Create()) return nullptr;
+    BGZF* file = bgzf_dopen(temp->Descriptor(), mode.c_str());
+    if (file == nullptr) return nullptr;  // temp closes and removes the file
+    temp->ReleaseDescriptor();            // the stream closes it from now on
+    return std::unique_ptr<NviOutputFile>{new NviOutputFile{std::move(temp), file}};
 }
 
-NviOutputFile::NviOutputFile(std::string target, BGZF* file)
-    : target_{std::move(target)}, tempFilename_{target_ + ".tmp"}, file_{file}
+NviOutputFile::NviOutputFile(std::unique_ptr<TempFile> temp, BGZF* file)
+    : temp_{std::move(temp)}, file_{file}
 {
 }
 
@@ -25,7 +26,7 @@ NviOutputFile::~NviOutputFile()
 {
     const int savedErrno = errno;  // callers read errno after this object is gone
     if (file_ != nullptr) bgzf_close(file_);
-    if (!moved_) std::remove(tempFilename_.c_str());
+    temp_.reset();  // removes the temporary file unless it was moved
     errno = savedErrno;
 }
 
@@ -44,8 +45,7 @@ bool NviOutputFile::Close()
 bool NviOutputFile::MoveToTarget()
 {
     if (file_ != nullptr) return false;  // only a closed, complete file may take the name
-    moved_ = std::rename(tempFilename_.c_str(), target_.c_str()) == 0;
-    return moved_;
+    return temp_->MoveToTarget();
 }
 
 }  // namespace internal

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "rellix/files/TempFile.h"
+
 namespace Nuvora {
 namespace BAM {
 namespace internal {
@@ -13,7 +15,8 @@ namespace internal {
 /// A BGZF file written under a temporary name (the target name followed by
 /// ".tmp") that takes the target name only once it is complete and closed:
 /// readers never see a half-written index, and a failed write never replaces
-/// a good one. Destroying it before MoveToTarget() removes the temporary file.
+/// a good one. The temporary file is created exclusively (see TempFile).
+/// Destroying it before MoveToTarget() removes the temporary file.
 ///
 /// Failures are answered with false, errno telling the system's reason, so
 /// that each caller words its own message.
@@ -36,15 +39,13 @@ public:
     /// Renames the closed temporary file to the target name.
     bool MoveToTarget();
 
-    const std::string& TempFilename() const { return tempFilename_; }
+    const std::string& TempFilename() const { return temp_->TempFilename(); }
 
 private:
-    NviOutputFile(std::string target, BGZF* file);
+    NviOutputFile(std::unique_ptr<TempFile> temp, BGZF* file);
 
-    std::string target_;
-    std::string tempFilename_;
+    std::unique_ptr<TempFile> temp_;
     BGZF* file_;
-    bool moved_ = false;
 };
 
 }  // namespace internal
