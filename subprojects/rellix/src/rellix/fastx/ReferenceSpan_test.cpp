@@ -102,6 +102,37 @@ TEST_F(ReferenceSpanTest, GapsFollowTheCigar)
                  std::runtime_error);
 }
 
+TEST_F(ReferenceSpanTest, ClipsAndInsertionsAloneSpanOneBaseAndPaddingIsStarred)
+{
+    const IndexedFastaReader reader{fasta};
+    IndexedFastqReader fastqReader{fastq};
+    // Ended as htslib ends them, records without a reference base still
+    // cover the base at their position, as region queries find them.
+    for (const std::string cigar : {"5S", "2S3I"}) {
+        SCOPED_TRACE(cigar);
+        const BamRecord record = Mapped(header, 10, cigar, "ACGTA", false);
+        const std::string base = kReference.substr(10, 1);
+        EXPECT_EQ(reader.ReferenceSubsequence(record, Orientation::GENOMIC, false, false), base);
+        EXPECT_EQ(
+            fastqReader.ReferenceSubsequence(record, Orientation::GENOMIC, false, false).first,
+            base);
+        EXPECT_EQ(reader.ReferenceSubsequence(record, Orientation::GENOMIC, true, false),
+                  "-----" + base);
+    }
+
+    const BamRecord padded = Mapped(header, 4, "2=1P1I2=", "ACGTA", false);
+    const std::string span = kReference.substr(4, 4);
+    const std::string gapped = span.substr(0, 2) + "*-" + span.substr(2);
+    EXPECT_EQ(reader.ReferenceSubsequence(padded, Orientation::GENOMIC, true, false), gapped);
+    const FastqRange range =
+        fastqReader.ReferenceSubsequence(padded, Orientation::GENOMIC, true, false);
+    EXPECT_EQ(range.first, gapped);
+    ASSERT_EQ(range.second.size(), gapped.size());
+    EXPECT_EQ(range.second[2], 0);
+    EXPECT_EQ(range.second[3], 0);
+    EXPECT_NE(range.second[4], 0);
+}
+
 /// Records made into BAM by samtools: every mapped record's reference span
 /// equals what samtools faidx prints for it, and its aligned read, turned to
 /// the reference by the mapped read, matches the reference at every '='.

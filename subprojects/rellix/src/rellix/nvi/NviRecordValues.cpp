@@ -42,7 +42,9 @@ void TakeMappedValues(const BamRecord& record, NviRow& row)
 {
     row.tId = record.ReferenceId();
     row.tStart = static_cast<uint32_t>(record.ReferenceStart());
-    row.tEnd = static_cast<uint32_t>(record.ReferenceEnd());
+    // The index keeps -1 as an unmapped record's end, where htslib's end
+    // (which ReferenceEnd gives) is one past the position.
+    row.tEnd = record.IsMapped() ? static_cast<uint32_t>(record.ReferenceEnd()) : 0xFFFFFFFFu;
     row.aStart = static_cast<uint32_t>(record.AlignedStart());
     row.aEnd = static_cast<uint32_t>(record.AlignedEnd());
     row.revStrand = record.AlignedStrand() == Data::Strand::REVERSE ? 1 : 0;

@@ -69,11 +69,17 @@ Data::Position BamRecord::ReferenceStart() const
 
 Data::Position BamRecord::ReferenceEnd() const
 {
-    if (!IsMapped()) return -1;
-    const std::vector<uint32_t> words = impl_.CigarWords();
-    if (words.empty()) return impl_.Position() + 1;
-    return static_cast<Data::Position>(
-        impl_.Position() + bam_cigar2rlen(static_cast<int>(words.size()), words.data()));
+    // As htslib's bam_endpos, so that a region query finds what samtools
+    // finds: a record covering no reference base (unmapped, no CIGAR, only
+    // clips and insertions) still ends one past its position. The CIGAR words
+    // are read through the checked layout first.
+    const bam1_t* raw = impl_.RawData();
+    int64_t span = 0;
+    if (IsMapped()) {
+        const std::vector<uint32_t> words = impl_.CigarWords();
+        span = bam_cigar2rlen(static_cast<int>(words.size()), words.data());
+    }
+    return impl_.Checked32(raw->core.pos + std::max<int64_t>(span, 1), "reference end");
 }
 
 std::string BamRecord::ReferenceName() const

@@ -88,8 +88,9 @@ public:
     int32_t ReferenceId() const;
     /// 0-based; -1 for none.
     Data::Position ReferenceStart() const;
-    /// One past the last reference base the stored CIGAR covers (the start
-    /// plus 1 without CIGAR operations); -1 for an unmapped record.
+    /// htslib's end position: the start plus the reference bases the stored
+    /// CIGAR covers, or plus 1 when it covers none or the record is unmapped
+    /// (so 0 for a record without a position).
     Data::Position ReferenceEnd() const;
     /// The @SQ name of ReferenceId() in the header. An unmapped record
     /// throws std::runtime_error; an id outside the header's sequence list
@@ -119,7 +120,7 @@ public:
     // --- read group, movie, hole number, query span ---
 
     /// The "RG" text; empty without the tag. A tag of another kind throws
-    /// std::bad_variant_access.
+    /// boost::bad_get.
     std::string ReadGroupId() const;
     /// The header's read group named by ReadGroupId(); throws
     /// std::runtime_error "[rellix] BAM header ERROR: read group ID not
@@ -226,9 +227,9 @@ public:
     /// "we", "ws"; 0 when absent.
     int32_t WeValue() const;
     int32_t WsValue() const;
-    /// "rq"; std::bad_variant_access when absent or not a float.
+    /// "rq"; boost::bad_get when absent or not a float.
     Data::Accuracy ReadAccuracy() const;
-    /// "sn"; std::bad_variant_access when absent or not a float array.
+    /// "sn"; boost::bad_get when absent or not a float array.
     std::vector<float> SignalToNoise() const;
     /// The code of the "sc" character (ScTagValues); 0 for a character the
     /// table does not hold.
@@ -309,8 +310,9 @@ public:
 
     /// The query positions (polymerase-read coordinates) where the alignment
     /// begins and ends, soft clips left out; -1 for an unmapped record, a
-    /// record without a query span, or a CIGAR with a hard clip inside its
-    /// clips. Worked out once and cached until ResetCachedPositions().
+    /// record without a query span, a CIGAR with a hard clip inside its
+    /// clips, or trailing soft clips one base longer than the read. Worked out
+    /// once and cached until ResetCachedPositions().
     Data::Position AlignedStart() const;
     Data::Position AlignedEnd() const;
 
@@ -326,7 +328,7 @@ public:
     // pulses "pc" calls as bases (upper case) and is the only behaviour that
     // combines with `aligned` or `exciseSoftClips`.
     //
-    // Text and quality tags that are absent throw std::bad_variant_access;
+    // Text and quality tags that are absent throw boost::bad_get;
     // absent frame, photon and array tags give empty values.
 
     std::string Sequence(Data::Orientation orientation, bool aligned, bool exciseSoftClips) const;
@@ -457,7 +459,8 @@ private:
                             bool aligned, bool exciseSoftClips, PulseBehavior pulseBehavior) const;
     Data::Frames FrameTag(RecordTag tag, FrameFeature feature) const;
     std::vector<float> PhotonTag(RecordTag tag) const;
-    /// The pulse map, built from "pc" on first use.
+    /// The pulse map, built from "pc" on first use and again after any change
+    /// of the record's tags.
     const boost::dynamic_bitset<>& PulseToBase() const;
     void ComputeAlignedSpan() const;
     /// Cuts sequence, qualities and tags to the stored read's [clipFrom,
@@ -471,8 +474,10 @@ private:
     // The aligned span, -1 while not worked out; both always reset together.
     mutable Data::Position alignedStart_ = -1;
     mutable Data::Position alignedEnd_ = -1;
-    // One bit per pulse of "pc": set where the pulse was called as a base.
+    // One bit per pulse of "pc": set where the pulse was called as a base;
+    // valid while the raw record's tag revision is the one it was built at.
     mutable std::unique_ptr<boost::dynamic_bitset<>> pulse2BaseCache_;
+    mutable uint64_t pulse2BaseRevision_ = 0;
 };
 
 }  // namespace BAM

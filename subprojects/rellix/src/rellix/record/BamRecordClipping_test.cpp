@@ -81,6 +81,33 @@ TEST(BamRecordClippingTest, ClipModes)
     EXPECT_EQ(record.Sequence(NATIVE, false, false), before);
 }
 
+TEST(BamRecordClippingTest, AClipThatCutsNothingLeavesEveryByte)
+{
+    const auto bytes = [](const BamRecord& r) {
+        const bam1_t* raw = r.Impl().RawData();
+        return std::string(reinterpret_cast<const char*>(raw->data), raw->l_data);
+    };
+    struct Case {
+        bool mapped;
+        ClipMode mode;
+        Data::Position start;
+        Data::Position end;
+    };
+    const std::vector<Case> cases{
+        {true, ClipMode::QUERY, 100, 200},       {true, ClipMode::QUERY, 0, 500},
+        {true, ClipMode::REFERENCE, 1000, 1100}, {true, ClipMode::REFERENCE, 0, 5000},
+        {false, ClipMode::QUERY, 100, 200},      {false, ClipMode::REFERENCE, 0, 10},
+    };
+    for (const Case& c : cases) {
+        BamRecord record = Subread(c.mapped, false);
+        // A clip that cuts rewrites the fields in name order; these are not.
+        ASSERT_FALSE(TagsInNameOrder(record));
+        const std::string before = bytes(record);
+        record.Clip(c.mode, c.start, c.end);
+        EXPECT_EQ(bytes(record), before) << c.mapped << static_cast<int>(c.mode) << c.start;
+    }
+}
+
 TEST(BamRecordClippingTest, QueryClipKeepsTheSameBasesOnBothStrands)
 {
     const std::string kept = kNative.substr(20, 60);

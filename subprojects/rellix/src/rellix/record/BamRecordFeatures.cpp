@@ -136,7 +136,9 @@ void BamRecord::ComputeAlignedSpan() const
         } else
             break;
     }
-    // Trailing clips over the whole read count as none.
+    // Trailing clips over the whole read count as none; clips one base
+    // longer than the read leave no span.
+    if (trailing == -1) return;
     if (trailing == 0) trailing = length;
     const int64_t back = length - trailing;
 
@@ -153,12 +155,17 @@ void BamRecord::ComputeAlignedSpan() const
 
 const boost::dynamic_bitset<>& BamRecord::PulseToBase() const
 {
-    if (pulse2BaseCache_) return *pulse2BaseCache_;
+    // The map answers for the calls the record holds now: any change of the
+    // tags (a setter, a clip, an edit through Impl(), a reader refilling the
+    // record) moves the raw record's tag revision on and drops it.
+    if (pulse2BaseCache_ && pulse2BaseRevision_ == impl_.TagRevision()) return *pulse2BaseCache_;
+    pulse2BaseCache_.reset();
     if (!HasPulseCall()) throw RecordError("cannot calculate pulse2base mapping without 'pc' tag.");
     const std::string calls = PulseCall(Orientation::NATIVE, false, false, PulseBehavior::ALL);
     auto bits = std::make_unique<boost::dynamic_bitset<>>(calls.size());
     for (size_t i = 0; i < calls.size(); ++i) (*bits)[i] = calls[i] >= 'A' && calls[i] <= 'Z';
     pulse2BaseCache_ = std::move(bits);
+    pulse2BaseRevision_ = impl_.TagRevision();
     return *pulse2BaseCache_;
 }
 

@@ -7,8 +7,11 @@
 #include "data/FrameEncoder.h"
 #include "data/V1FrameEncoder.h"
 #include "data/V2FrameEncoder.h"
+#include "rellix/bamio/BamReader.h"
 #include "rellix/record/BamRecord.h"
+#include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
+#include "rellix/testing/TempDirectory.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -16,6 +19,7 @@ namespace {
 
 using Data::Orientation;
 using testing::ErrorOf;
+using testing::TempDirectory;
 constexpr Orientation NATIVE = Orientation::NATIVE;
 constexpr Orientation GENOMIC = Orientation::GENOMIC;
 
@@ -89,7 +93,7 @@ TEST(BamRecordFeaturesTest, TagsAreStoredNativeAndTurnedForGenomic)
     EXPECT_EQ(record.IPD(NATIVE, true, false), Data::Frames({1, 2, 3, 4, 5}));
     EXPECT_EQ(record.IpdCodes(GENOMIC), Data::Frames({5, 4, 3, 2, 1}));
     EXPECT_EQ(record.IpdCodes(NATIVE), Data::Frames({1, 2, 3, 4, 5}));
-    EXPECT_THROW(record.SubstitutionTag(NATIVE, false, false), std::bad_variant_access);
+    EXPECT_THROW(record.SubstitutionTag(NATIVE, false, false), boost::bad_get);
     EXPECT_TRUE(record.PulseWidth(GENOMIC, true, true).empty());
 }
 
@@ -109,6 +113,59 @@ TEST(BamRecordFeaturesTest, PulseBehaviour)
                   [&] { record.PulseCall(NATIVE, true, false, PulseBehavior::ALL); }),
               "[rellix] BAM record ERROR: cannot return data at all pulses when gapping and/or "
               "soft-clipping are requested. Use PulseBehavior::BASECALLS_ONLY instead.");
+}
+
+TEST(BamRecordFeaturesTest, PulseMapFollowsEveryChangeOfThePulseCalls)
+{
+    const TempDirectory dir;
+    const std::string bam = testing::WriteAlignmentFile(
+        dir, "pulses.bam",
+        "@HD\tVN:1.6\n"
+        "p1\t4\t*\t0\t0\t*\t*\t0\t0\tAG\t*\tpc:Z:AccGt\tpa:B:S,1,2,3,4,5\n"
+        "p2\t4\t*\t0\t0\t*\t*\t0\t0\tACGT\t*\tpc:Z:aACGTt\tpa:B:S,1,2,3,4,5,6\n");
+    BamReader reader{bam};
+    BamRecord record;
+    const auto calls = [&] {
+        return record.PulseCall(NATIVE, false, false, PulseBehavior::BASECALLS_ONLY);
+    };
+    const auto photons = [&] {
+        return record.PaPhotons(NATIVE, false, false, PulseBehavior::BASECALLS_ONLY);
+    };
+    ASSERT_TRUE(reader.GetNext(record));
+    EXPECT_EQ(calls(), "AG");
+    EXPECT_EQ(photons(), (std::vector<float>{0.1f, 0.4f}));
+    ASSERT_TRUE(reader.GetNext(record));
+    EXPECT_EQ(calls(), "ACGT");
+    EXPECT_EQ(photons(), (std::vector<float>{0.2f, 0.3f, 0.4f, 0.5f}));
+
+    record.PulseCall("aCgT");
+    EXPECT_EQ(calls(), "CT");
+    record.Impl().EditTag("pc", Tag{std::string{"GGa"}});
+    EXPECT_EQ(calls(), "GG");
+    BamRecord other;
+    other.PulseCall("tA");
+    record.Impl() = other.Impl();
+    EXPECT_EQ(calls(), "A");
+}
+
+TEST(BamRecordFeaturesTest, PulseFramesDecodeWithThePulseWidthCodec)
+{
+    const std::vector<uint8_t> codes{1, 100, 200, 255};
+    const Data::FrameEncoder pulseWidth{Data::V2FrameEncoder{3, 5}};
+    ReadGroupRecord readGroup{"1a2b"};
+    readGroup.SetPulseWidthFrameEncoder(pulseWidth);
+    const Data::FrameEncoder ipd{Data::V2FrameEncoder{2, 6}};
+    readGroup.SetIpdFrameEncoder(ipd);
+    BamHeader header;
+    header.AddReadGroup(readGroup);
+    BamRecord record{header};
+    record.Impl().AddTag("RG", Tag{std::string{"1a2b"}});
+    record.Impl().AddTag("pd", Tag{codes});
+    record.Impl().AddTag("px", Tag{codes});
+    const Data::Frames expected = pulseWidth.Decode(codes);
+    ASSERT_NE(expected, ipd.Decode(codes));
+    EXPECT_EQ(record.PdFrames(NATIVE, false, false, PulseBehavior::ALL), expected);
+    EXPECT_EQ(record.PxFrames(NATIVE, false, false, PulseBehavior::ALL), expected);
 }
 
 TEST(BamRecordFeaturesTest, FramePhotonAndArrayTags)
@@ -177,6 +234,9 @@ TEST(BamRecordFeaturesTest, AlignedSpan)
         {"m/1/ccs", "3H50=", 50, false, 0, 50},
         {"m/1/100_200", "10S5H80=5S", 100, false, -1, -1},
         {"m/1/100_200", "100S", 100, false, 200, 200},
+        // Clips one base longer than the read stop the walk.
+        {"m/1/100_200", "101S", 100, false, -1, -1},
+        {"m/1/100_200", "101S", 100, true, -1, -1},
     };
     for (const Case& c : cases) {
         const BamRecord record =

@@ -109,7 +109,7 @@ TEST(BamRecordNamesTest, TypeFromTheNameWhenThereIsNoReadGroup)
     BamRecord numberGroup = Named("transcript/1");
     numberGroup.Impl().AddTag("RG", Tag{int32_t{5}});
     EXPECT_EQ(numberGroup.Type(), RecordType::TRANSCRIPT);
-    EXPECT_THROW(numberGroup.ReadGroupId(), std::bad_variant_access);
+    EXPECT_THROW(numberGroup.ReadGroupId(), boost::bad_get);
 }
 
 TEST(BamRecordNamesTest, QuerySpanOfCcsAndTranscriptsNeedsTags)

@@ -83,8 +83,9 @@ TEST(BamRecordTagsTest, DefaultRecordHasNoTags)
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { record.NpValue(); }), noValue + "int");
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { record.ScValue(); }), noValue + "unsigned char");
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { record.SzValue(); }), noValue + "unsigned char");
-    EXPECT_THROW(record.ReadAccuracy(), std::bad_variant_access);
-    EXPECT_THROW(record.SignalToNoise(), std::bad_variant_access);
+    EXPECT_EQ(ErrorOf<boost::bad_get>([&] { record.ReadAccuracy(); }),
+              "boost::bad_get: failed value get using boost::get");
+    EXPECT_THROW(record.SignalToNoise(), boost::bad_get);
 }
 
 TEST(BamRecordTagsTest, EachSetterStoresItsTagAsSpecified)
@@ -339,11 +340,11 @@ TEST(BamRecordTagsTest, AccuracyContextAndNumbers)
     EXPECT_EQ(record.WsValue(), 1);
 
     record.Impl().EditTag("rq", Tag{int32_t{1}});
-    EXPECT_THROW(record.ReadAccuracy(), std::bad_variant_access);
+    EXPECT_THROW(record.ReadAccuracy(), boost::bad_get);
     record.Impl().EditTag("cx", Tag{int32_t{256}});
     EXPECT_THROW(record.LocalContextFlags(), boost::numeric::positive_overflow);
     record.Impl().AddTag("sn", Tag{std::vector<uint16_t>{1}});
-    EXPECT_THROW(record.SignalToNoise(), std::bad_variant_access);
+    EXPECT_THROW(record.SignalToNoise(), boost::bad_get);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,7 +44,7 @@ TEST(BamRecordTest, DefaultRecordIsUnmappedAndEmpty)
     EXPECT_FALSE(record.IsMapped());
     EXPECT_EQ(record.ReferenceId(), -1);
     EXPECT_EQ(record.ReferenceStart(), -1);
-    EXPECT_EQ(record.ReferenceEnd(), -1);
+    EXPECT_EQ(record.ReferenceEnd(), 0);  // htslib's end of position -1
     EXPECT_EQ(record.MapQuality(), 255);
     EXPECT_EQ(record.FullName(), "");
     EXPECT_EQ(record.AlignedStrand(), Data::Strand::FORWARD);
@@ -69,10 +72,44 @@ TEST(BamRecordTest, CoreFieldsOfAMappedRecord)
     record.Impl().SetReferenceId(2);
     EXPECT_THROW(record.ReferenceName(), std::out_of_range);
 
-    // Strand follows flag 0x10 alone, also for an unmapped record.
-    record.Impl().SetMapped(false).SetReverseStrand(true);
+    // Strand follows flag 0x10 alone, also for an unmapped record, whose
+    // CIGAR the end ignores.
+    record.Impl().SetCigarData("50=").SetMapped(false).SetReverseStrand(true);
     EXPECT_EQ(record.AlignedStrand(), Data::Strand::REVERSE);
-    EXPECT_EQ(record.ReferenceEnd(), -1);
+    EXPECT_EQ(record.ReferenceEnd(), 101);
+}
+
+TEST(BamRecordTest, ReferenceEndOfACigarCoveringNoReferenceBaseIsOnePastTheStart)
+{
+    for (const std::string cigar : {"5S", "2S3I", "3H2S", "4I"}) {
+        BamRecord record = MappedRecord(cigar, 10);
+        record.Impl().SetSequenceAndQualities("ACGTA");
+        EXPECT_EQ(record.ReferenceEnd(), 11) << cigar;
+        EXPECT_EQ(record.ReferenceEnd(), bam_endpos(record.Impl().RawData())) << cigar;
+    }
+}
+
+TEST(BamRecordTest, PositionsBeyond32BitsAreRefusedNotWrapped)
+{
+    BamRecord record = MappedRecord("10=");
+    record.Impl().SetName("far");
+    record.Impl().RawData()->core.pos = 10000000001;
+    EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ReferenceStart(); }),
+              "[rellix] BAM record ERROR: position 10000000001 of record 'far' does not fit in "
+              "32 bits");
+    EXPECT_THROW(record.ReferenceEnd(), std::out_of_range);
+
+    // The end alone can pass the limit.
+    record.Impl().RawData()->core.pos = std::numeric_limits<int32_t>::max() - 5;
+    EXPECT_EQ(record.ReferenceStart(), std::numeric_limits<int32_t>::max() - 5);
+    EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ReferenceEnd(); }),
+              "[rellix] BAM record ERROR: reference end 2147483652 of record 'far' does not fit "
+              "in 32 bits");
+
+    record.Impl().RawData()->core.mpos = -3000000000;
+    record.Impl().RawData()->core.isize = 4000000000;
+    EXPECT_THROW(record.Impl().MatePosition(), std::out_of_range);
+    EXPECT_THROW(record.Impl().InsertSize(), std::out_of_range);
 }
 
 TEST(BamRecordTest, CigarAccessAndCounts)
@@ -230,9 +267,6 @@ TEST(BamRecordHtslibTest, CoreFieldsOfHtslibTestBamsAgreeWithSamtools)
                 EXPECT_EQ(record.ReferenceId(), -1);
             } else if (record.IsMapped()) {
                 EXPECT_EQ(record.ReferenceName(), f[2]);
-                EXPECT_EQ(
-                    record.ReferenceEnd(),
-                    record.ReferenceStart() + (cigar.empty() ? 1 : OperationSum(cigar, "MDN=X")));
             }
             EXPECT_EQ(record.NumDeletedBases(), OperationSum(cigar, "D"));
             EXPECT_EQ(record.NumInsertedBases(), OperationSum(cigar, "I"));
@@ -244,6 +278,48 @@ TEST(BamRecordHtslibTest, CoreFieldsOfHtslibTestBamsAgreeWithSamtools)
         }
         EXPECT_EQ(n, records.size());
     }
+}
+
+/// The SAM and BAM files of the htslib-test package, sorted.
+std::vector<std::string> HtslibTestAlignmentFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator{testing::HtslibTestDir})
+        if (entry.path().extension() == ".sam" || entry.path().extension() == ".bam")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(BamRecordHtslibTest, ReferenceEndIsHtslibsEndOnEveryRecordOfTheHtslibTestFiles)
+{
+    if (!testing::HaveHtslibTestFiles()) GTEST_SKIP() << "htslib-test not installed";
+
+    size_t compared = 0;
+    size_t tooFar = 0;
+    for (const std::string& file : HtslibTestAlignmentFiles()) {
+        SCOPED_TRACE(file);
+        // Files htslib itself refuses (the deliberately broken ones) are passed
+        // over, as are their records from the first one it cannot read.
+        const testing::SamFilePtr in{sam_open(file.c_str(), "r")};
+        if (!in) continue;
+        const testing::SamHeaderPtr header{sam_hdr_read(in.get())};
+        if (!header) continue;
+        BamRecord record;
+        while (sam_read1(in.get(), header.get(), record.Impl().RawData()) >= 0) {
+            record.Impl().UpdateTagMap();
+            const hts_pos_t end = bam_endpos(record.Impl().RawData());
+            if (end > std::numeric_limits<int32_t>::max()) {
+                EXPECT_THROW(record.ReferenceEnd(), std::out_of_range) << record.FullName();
+                ++tooFar;
+            } else {
+                EXPECT_EQ(record.ReferenceEnd(), end) << record.FullName();
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000u);
+    EXPECT_GT(tooFar, 0u);  // longrefs/
 }
 
 TEST(BamRecordHtslibTest, CigarsOfHtslibTestBamsAgreeWithSamtoolsWithoutTheMatchCheck)

@@ -1,5 +1,6 @@
 #include "rellix/record/RawBamRecord.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -56,14 +57,27 @@ RawBamRecord::RawBamRecord(const bam1_t* raw)
 }
 
 RawBamRecord::RawBamRecord(const RawBamRecord& other)
-    : record_{bam_dup1(other.record_.get())}, tagOffsets_{other.tagOffsets_}
+    : record_{bam_dup1(other.record_.get())},
+      tagOffsets_{other.tagOffsets_},
+      tagRevision_{other.tagRevision_}
 {
     if (!record_) throw std::bad_alloc{};
 }
 
 RawBamRecord::RawBamRecord(RawBamRecord&& other) noexcept = default;
-RawBamRecord& RawBamRecord::operator=(RawBamRecord&& other) noexcept = default;
 RawBamRecord::~RawBamRecord() = default;
+
+// An assigned record takes a revision above both its own and the other's, so
+// that no cache kept beside either can take the new tags for the ones it was
+// built from.
+RawBamRecord& RawBamRecord::operator=(RawBamRecord&& other) noexcept
+{
+    if (this == &other) return *this;
+    record_ = std::move(other.record_);
+    tagOffsets_ = std::move(other.tagOffsets_);
+    tagRevision_ = std::max(tagRevision_, other.tagRevision_) + 1;
+    return *this;
+}
 
 RawBamRecord& RawBamRecord::operator=(const RawBamRecord& other)
 {
@@ -72,6 +86,7 @@ RawBamRecord& RawBamRecord::operator=(const RawBamRecord& other)
     if (bam_copy1(record_.get(), other.record_.get()) == nullptr)
         throw RecordError("could not copy data from record '" + other.Name() + "'");
     tagOffsets_ = other.tagOffsets_;
+    tagRevision_ = std::max(tagRevision_, other.tagRevision_) + 1;
     return *this;
 }
 
@@ -100,9 +115,18 @@ RawBamRecord& RawBamRecord::SetReferenceId(int32_t id)
     record_->core.tid = id;
     return *this;
 }
+int32_t RawBamRecord::Checked32(int64_t value, const char* what) const
+{
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        throw std::out_of_range{"[rellix] BAM record ERROR: " + std::string{what} + " " +
+                                std::to_string(value) + " of record '" + Name() +
+                                "' does not fit in 32 bits"};
+    return static_cast<int32_t>(value);
+}
+
 int32_t RawBamRecord::Position() const
 {
-    return static_cast<int32_t>(record_->core.pos);
+    return Checked32(record_->core.pos, "position");
 }
 RawBamRecord& RawBamRecord::SetPosition(int32_t position)
 {
@@ -147,7 +171,7 @@ RawBamRecord& RawBamRecord::SetMateReferenceId(int32_t id)
 }
 int32_t RawBamRecord::MatePosition() const
 {
-    return static_cast<int32_t>(record_->core.mpos);
+    return Checked32(record_->core.mpos, "mate position");
 }
 RawBamRecord& RawBamRecord::SetMatePosition(int32_t position)
 {
@@ -156,7 +180,7 @@ RawBamRecord& RawBamRecord::SetMatePosition(int32_t position)
 }
 int32_t RawBamRecord::InsertSize() const
 {
-    return static_cast<int32_t>(record_->core.isize);
+    return Checked32(record_->core.isize, "insert size");
 }
 RawBamRecord& RawBamRecord::SetInsertSize(int32_t size)
 {
@@ -525,6 +549,7 @@ void RawBamRecord::SetCigarDataRaw(const Data::Cigar& cigar)
 
 void RawBamRecord::UpdateTagMap() const
 {
+    ++tagRevision_;
     for (auto& entry : tagOffsets_) entry.second = -1;
     if (record_->data == nullptr) return;
     const std::span<const uint8_t> fields = OptionalFields();

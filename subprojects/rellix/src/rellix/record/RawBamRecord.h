@@ -60,6 +60,9 @@ public:
     bam1_t* RawData() { return record_.get(); }
     const bam1_t* RawData() const { return record_.get(); }
 
+    // Positions and the insert size are 64-bit in htslib; a getter whose value
+    // does not fit in 32 bits throws std::out_of_range naming the record and
+    // the value rather than hand out a wrapped coordinate.
     int32_t ReferenceId() const;
     RawBamRecord& SetReferenceId(int32_t id);
     int32_t Position() const;
@@ -166,6 +169,16 @@ public:
     bool RemoveTag(const std::string& name);
     bool RemoveTag(RecordTag tag);
 
+    /// Grows whenever the optional fields may have changed: at every rebuild
+    /// of the tag map (which a reader refilling the record triggers too) and
+    /// at every assignment. A cache built from the tags stays valid while this
+    /// number stays the same.
+    uint64_t TagRevision() const { return tagRevision_; }
+
+    /// `value` as a 32-bit number; std::out_of_range naming the record, `what`
+    /// and the value when it does not fit.
+    int32_t Checked32(int64_t value, const char* what) const;
+
     /// All optional fields.
     TagMap Tags() const;
     /// Replaces all optional fields (name order, null tags left out).
@@ -196,6 +209,7 @@ private:
 
     std::unique_ptr<bam1_t, internal::Bam1Deleter> record_;
     mutable std::unordered_map<uint16_t, int32_t> tagOffsets_;
+    mutable uint64_t tagRevision_ = 0;
 };
 
 }  // namespace BAM

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/variant/get.hpp>
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -110,17 +112,18 @@ public:
     bool IsIntegralArray() const { return IsSignedArray() || IsUnsignedArray(); }
     bool IsArray() const { return IsIntegralArray() || IsFloatArray(); }
 
-    // Exact-kind getters: std::bad_variant_access for any other kind, null
-    // included. Floats are never read from integers or the reverse.
-    float ToFloat() const { return std::get<float>(value_); }
-    std::string ToString() const { return std::get<std::string>(value_); }
-    std::vector<int8_t> ToInt8Array() const { return std::get<std::vector<int8_t>>(value_); }
-    std::vector<uint8_t> ToUInt8Array() const { return std::get<std::vector<uint8_t>>(value_); }
-    std::vector<int16_t> ToInt16Array() const { return std::get<std::vector<int16_t>>(value_); }
-    std::vector<uint16_t> ToUInt16Array() const { return std::get<std::vector<uint16_t>>(value_); }
-    std::vector<int32_t> ToInt32Array() const { return std::get<std::vector<int32_t>>(value_); }
-    std::vector<uint32_t> ToUInt32Array() const { return std::get<std::vector<uint32_t>>(value_); }
-    std::vector<float> ToFloatArray() const { return std::get<std::vector<float>>(value_); }
+    // Exact-kind getters: boost::bad_get for any other kind, null included,
+    // the error callers of the record accessors catch. Floats are never read
+    // from integers or the reverse.
+    float ToFloat() const { return Exact<float>(); }
+    std::string ToString() const { return Exact<std::string>(); }
+    std::vector<int8_t> ToInt8Array() const { return Exact<std::vector<int8_t>>(); }
+    std::vector<uint8_t> ToUInt8Array() const { return Exact<std::vector<uint8_t>>(); }
+    std::vector<int16_t> ToInt16Array() const { return Exact<std::vector<int16_t>>(); }
+    std::vector<uint16_t> ToUInt16Array() const { return Exact<std::vector<uint16_t>>(); }
+    std::vector<int32_t> ToInt32Array() const { return Exact<std::vector<int32_t>>(); }
+    std::vector<uint32_t> ToUInt32Array() const { return Exact<std::vector<uint32_t>>(); }
+    std::vector<float> ToFloatArray() const { return Exact<std::vector<float>>(); }
 
     // Integer reads of any integer kind, range-checked: a value the target
     // cannot hold throws boost::numeric::negative_overflow or
@@ -139,6 +142,13 @@ public:
     std::string TypeName() const;
 
 private:
+    template <typename T>
+    const T& Exact() const
+    {
+        if (const T* value = std::get_if<T>(&value_)) return *value;
+        throw boost::bad_get{};
+    }
+
     template <typename T>
     Tag& Assign(T&& value)
     {

@@ -112,11 +112,13 @@ TEST(TagTest, EqualityNeedsKindValueAndModifier)
 TEST(TagTest, ExactGettersRefuseOtherKinds)
 {
     const Tag null;
-    EXPECT_THROW(null.ToFloat(), std::bad_variant_access);
-    EXPECT_THROW(null.ToString(), std::bad_variant_access);
-    EXPECT_THROW(null.ToUInt16Array(), std::bad_variant_access);
-    EXPECT_THROW(Tag{int32_t{3}}.ToFloat(), std::bad_variant_access);
-    EXPECT_THROW(Tag{std::vector<int16_t>{1}}.ToUInt16Array(), std::bad_variant_access);
+    EXPECT_THROW(null.ToFloat(), boost::bad_get);
+    EXPECT_THROW(null.ToString(), boost::bad_get);
+    EXPECT_THROW(null.ToUInt16Array(), boost::bad_get);
+    EXPECT_THROW(Tag{int32_t{3}}.ToFloat(), boost::bad_get);
+    EXPECT_THROW(Tag{std::vector<int16_t>{1}}.ToUInt16Array(), boost::bad_get);
+    EXPECT_EQ(ErrorOf<boost::bad_get>([] { Tag{std::string{"x"}}.ToInt8Array(); }),
+              "boost::bad_get: failed value get using boost::get");
     EXPECT_EQ(Tag{std::vector<float>{1.5f}}.ToFloatArray(), std::vector<float>{1.5f});
     EXPECT_EQ(Tag{2.5f}.ToFloat(), 2.5f);
 }
