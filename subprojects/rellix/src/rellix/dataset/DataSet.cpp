@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "rellix/files/FileUtilities.h"
-#include "rellix/files/StringUtilities.h"
 #include "rellix/dataset/BamFileChemistries.h"
 #include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/FilterIntervals.h"
-#include "rellix/dataset/RebaseResourceIds.h"
+#include "rellix/dataset/ResourceIds.h"
+#include "rellix/files/FileUtilities.h"
+#include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -293,7 +293,7 @@ const std::string& DataSet::Path() const
 
 std::string DataSet::ResolvePath(const std::string& resourceId) const
 {
-    return FileUtilities::ResolvePath(resourceId, root_->Path());
+    return internal::ResolveResourceId(resourceId, root_->Path());
 }
 
 std::vector<std::string> DataSet::ResolvedResourceIds() const

@@ -133,7 +133,8 @@ public:
     // --- files ---
 
     /// The id as a file name: a leading "file://" dropped, absolute and empty
-    /// ids as they are, others joined to the path (a leading "./" dropped).
+    /// ids and ids with another URI scheme ("https://...") as they are, others
+    /// joined to the path (a leading "./" dropped).
     std::string ResolvePath(const std::string& resourceId) const;
 
     /// The resolved ids of the top-level resources, in order.

@@ -1,16 +1,17 @@
 #include "rellix/dataset/DataSetBase.h"
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "rellix/files/FileUtilities.h"
 #include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/DeepCopy.h"
-#include "rellix/dataset/RebaseResourceIds.h"
+#include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -100,6 +101,19 @@ DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
 {
 }
 
+void DataSetBase::SetPath(const std::string& path)
+{
+    path_ = path;
+    std::vector<internal::DataSetElement*> pending{this};
+    while (!pending.empty()) {
+        internal::DataSetElement* element = pending.back();
+        pending.pop_back();
+        if (auto* resource = dynamic_cast<ExternalResource*>(element)) resource->SetDirectory(path);
+        for (const auto& child : element->Children())
+            if (child) pending.push_back(child.get());
+    }
+}
+
 std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName)
 {
     return internal::MakeDataSet(typeName);
@@ -178,6 +192,14 @@ DataSetBase& DataSetBase::SubDataSets(const BAM::SubDataSets& subDataSets)
     return *this;
 }
 
+void DataSetBase::CheckMergeInto() const
+{
+    CheckChildClass<BAM::ExternalResources>(*this, "ExternalResources");
+    CheckChildClass<BAM::Filters>(*this, "Filters");
+    CheckChildClass<BAM::SubDataSets>(*this, "DataSets");
+    if (IndexOfChild("DataSetMetadata") >= 0) ChildByLabel<DataSetMetadata>("DataSetMetadata");
+}
+
 void DataSetBase::CheckMerge(const DataSetBase& other) const
 {
     if (&other == this)
@@ -187,31 +209,53 @@ void DataSetBase::CheckMerge(const DataSetBase& other) const
     if (other.IndexOfChild("ExternalResources") < 0)
         throw std::out_of_range{
             "[rellix] dataset ERROR: cannot merge a dataset without external resources"};
-    for (const DataSetBase* root : {this, &other}) {
-        CheckChildClass<BAM::ExternalResources>(*root, "ExternalResources");
-        CheckChildClass<BAM::Filters>(*root, "Filters");
-        CheckChildClass<BAM::SubDataSets>(*root, "DataSets");
-        if (root->IndexOfChild("DataSetMetadata") >= 0)
-            root->ChildByLabel<DataSetMetadata>("DataSetMetadata");
-    }
-    Metadata().CheckMerge(other.Metadata());
+    other.CheckMergeInto();
 }
 
 DataSetBase& DataSetBase::operator+=(const DataSetBase& other)
 {
-    CheckMerge(other);
-    // Copy the other first: it may be a dataset that this one holds. Its
-    // relative resource ids are relative to its own path, so they are moved
-    // onto this one's before they are compared with ours or taken over.
-    auto copy = std::make_shared<DataSetBase>(other);
-    internal::DeepenChildren(*copy);
-    internal::RebaseResourceIds(*copy, other.Path(), Path());
-    const DataSetBase& merged = *copy;
+    return Merge({&other});
+}
 
-    Metadata() += merged.Metadata();
-    ExternalResources() += merged.ExternalResources();
-    Filters() += merged.Filters();
-    SubDataSets().Children().push_back(std::move(copy));
+DataSetBase& DataSetBase::Merge(const std::vector<const DataSetBase*>& others)
+{
+    if (others.empty()) return *this;
+    CheckMergeInto();
+    const DataSetMetadata& mine = std::as_const(*this).Metadata();
+    DataSetMetadata counts{mine.NumRecords(), mine.TotalLength()};
+    for (const DataSetBase* other : others) {
+        CheckMerge(*other);
+        counts += other->Metadata();
+    }
+
+    // Copy the others first: one may be a dataset that this one holds. Their
+    // relative resource ids are relative to their own paths, so they are
+    // moved onto this one's before they are compared with ours or taken over.
+    std::vector<std::shared_ptr<DataSetBase>> copies;
+    copies.reserve(others.size());
+    for (const DataSetBase* other : others) {
+        auto copy = std::make_shared<DataSetBase>(*other);
+        internal::DeepenChildren(*copy);
+        internal::RebaseResourceIds(*copy, other->Path(), Path());
+        copies.push_back(std::move(copy));
+    }
+
+    // One set of the listed ids for all: merging n datasets is linear in n.
+    DataSetMetadata& metadata = Metadata();
+    BAM::ExternalResources& resources = ExternalResources();
+    std::set<std::string> ids;
+    for (const ExternalResource& resource : resources) ids.insert(resource.ResourceId());
+    BAM::Filters& filters = Filters();
+    BAM::SubDataSets& subDataSets = SubDataSets();
+    for (auto& copy : copies) {
+        const DataSetBase& merged = *copy;
+        metadata += merged.Metadata();
+        for (const ExternalResource& resource : merged.ExternalResources())
+            if (ids.insert(resource.ResourceId()).second)
+                resources.Children().push_back(internal::DeepCopy(resource));
+        filters += merged.Filters();
+        subDataSets.Children().push_back(std::move(copy));
+    }
     return *this;
 }
 

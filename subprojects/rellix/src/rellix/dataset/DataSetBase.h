@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rellix/dataset/DataSetMetadata.h"
 #include "rellix/dataset/ExternalResources.h"
@@ -43,7 +44,9 @@ public:
     NamespaceTable& Namespaces() { return namespaces_; }
 
     const std::string& Path() const { return path_; }
-    void SetPath(const std::string& path) { path_ = path; }
+    /// Also gives every resource in the tree the path as the directory its
+    /// relative id is relative to (ExternalResource::Directory).
+    void SetPath(const std::string& path);
 
     bool ReadFromXmlFile() const { return readFromXmlFile_; }
     void SetReadFromXmlFile(bool readFromXmlFile) { readFromXmlFile_ = readFromXmlFile; }
@@ -78,12 +81,20 @@ public:
     /// std::out_of_range or std::bad_cast otherwise).
     DataSetBase& operator+=(const DataSetBase& other);
 
+    /// The others merged in turn, as by operator+= each, in time linear in
+    /// their number and size. All of them are checked before anything
+    /// changes.
+    DataSetBase& Merge(const std::vector<const DataSetBase*>& others);
+
     /// Write the dataset as XML (see DataSetIO::ToFile and ToStream); path
     /// mode 0 writes resource ids as full paths.
     void SaveToFile(const std::string& filename, int32_t pathMode) const;
     void SaveToStream(std::ostream& out, int32_t pathMode) const;
 
 private:
+    /// The children a merge reads are of their classes (UnexpectedChildClass
+    /// otherwise).
+    void CheckMergeInto() const;
     void CheckMerge(const DataSetBase& other) const;
 
     NamespaceTable namespaces_;

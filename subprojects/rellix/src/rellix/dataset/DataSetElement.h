@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "rellix/dataset/SchemaNamespace.h"
@@ -37,6 +39,22 @@ const T& EmptyInstance()
 /// 8-4-4-4-12 hexadecimal digits. Throws the dependency's std::runtime_error
 /// when the system random device cannot be used.
 std::string NewUniqueId();
+
+/// A child of a typed list or accessor is of another element class than the
+/// one asked for (a document may put any element anywhere). A std::bad_cast,
+/// as the plain cast would give, but with a text naming both elements.
+class UnexpectedChildClass : public std::bad_cast {
+public:
+    UnexpectedChildClass(const std::string& childLabel, const std::string& parentLabel)
+        : message_{"[rellix] dataset ERROR: unexpected element " + childLabel + " in " +
+                   parentLabel}
+    {
+    }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
 
 /// One element of a dataset XML document: label, schema namespace, text,
 /// attributes and child elements.
@@ -105,16 +123,20 @@ public:
     const DataSetElement& ChildAt(size_t index) const;
     DataSetElement& ChildAt(size_t index);
 
-    /// ChildAt as the class T; a child of another class throws std::bad_cast.
+    /// ChildAt as the class T; a child of another class throws
+    /// UnexpectedChildClass, naming the child and this element.
     template <typename T>
     const T& ChildAt(size_t index) const
     {
-        return dynamic_cast<const T&>(ChildAt(index));
+        const DataSetElement& child = ChildAt(index);
+        const T* typed = dynamic_cast<const T*>(&child);
+        if (!typed) throw UnexpectedChildClass{child.QualifiedLabel(), label_};
+        return *typed;
     }
     template <typename T>
     T& ChildAt(size_t index)
     {
-        return dynamic_cast<T&>(ChildAt(index));
+        return const_cast<T&>(std::as_const(*this).template ChildAt<T>(index));
     }
 
     /// The first child with this label as the class T; throws as ChildAt

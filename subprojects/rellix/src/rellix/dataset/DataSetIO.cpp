@@ -8,9 +8,12 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/dataset/DeepCopy.h"
+#include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/dataset/XmlWriter.h"
@@ -39,10 +42,14 @@ private:
     std::string message_;
 };
 
-// The FOFNs being loaded, outermost first, by their canonical names.
-using FofnChain = std::vector<std::string>;
+// The FOFNs of one load: those being read, outermost first, and all that
+// were read, by their canonical names.
+struct FofnState {
+    std::vector<std::string> chain;
+    std::set<std::string> loaded;
+};
 
-std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnChain& chain);
+std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnState& fofns);
 
 std::unique_ptr<DataSetBase> LoadXml(const std::string& name)
 {
@@ -83,7 +90,10 @@ std::string CanonicalName(const std::string& name)
     return error ? name : canonical.string();
 }
 
-std::unique_ptr<DataSetBase> LoadFofn(const std::string& name, FofnChain& chain)
+// Null when the FOFN was read before in this load: each FOFN is merged in
+// once, however many FOFNs list it, so that FOFNs listing each other several
+// times cannot multiply the work (nor the counts).
+std::unique_ptr<DataSetBase> LoadFofn(const std::string& name, FofnState& fofns)
 {
     const std::string directory = FileUtilities::DirectoryOf(name);
     errno = 0;
@@ -91,36 +101,64 @@ std::unique_ptr<DataSetBase> LoadFofn(const std::string& name, FofnChain& chain)
     if (!in) throw DataSetFileException{name, "could not open FOFN for reading"};
 
     const std::string canonical = CanonicalName(name);
-    if (std::find(chain.begin(), chain.end(), canonical) != chain.end()) {
-        errno = 0;
+    errno = 0;
+    if (std::find(fofns.chain.begin(), fofns.chain.end(), canonical) != fofns.chain.end())
         throw DataSetFileException{name, "FOFN lists itself, directly or through other FOFNs"};
-    }
-    std::vector<std::string> entries = ReadFofnLines(in);
-    for (std::string& entry : entries) entry = FileUtilities::ResolvePath(entry, directory);
+    if (fofns.chain.size() >= DataSetIO::MaxFofnDepth)
+        throw DataSetFileException{name, "FOFNs nested deeper than " +
+                                             std::to_string(DataSetIO::MaxFofnDepth) + " levels"};
+    if (!fofns.loaded.insert(canonical).second) return nullptr;
 
-    chain.push_back(canonical);
-    std::unique_ptr<DataSetBase> dataset = LoadAll(entries, chain);
-    chain.pop_back();
+    std::vector<std::string> entries = ReadFofnLines(in);
+    for (std::string& entry : entries) entry = internal::ResolveResourceId(entry, directory);
+
+    fofns.chain.push_back(canonical);
+    std::unique_ptr<DataSetBase> dataset = LoadAll(entries, fofns);
+    fofns.chain.pop_back();
     return dataset;
 }
 
-std::unique_ptr<DataSetBase> LoadOne(const std::string& name, FofnChain& chain)
+std::unique_ptr<DataSetBase> LoadOne(const std::string& name, FofnState& fofns)
 {
     if (EndsWithIgnoringCase(name, ".xml")) return LoadXml(name);
     if (EndsWithIgnoringCase(name, ".bam")) return LoadBam(name);
-    if (EndsWithIgnoringCase(name, ".fofn")) return LoadFofn(name, chain);
+    if (EndsWithIgnoringCase(name, ".fofn")) return LoadFofn(name, fofns);
     if (EndsWithIgnoringCase(name, ".fasta") || EndsWithIgnoringCase(name, ".fa"))
         return LoadFasta(name);
     throw std::runtime_error{"[rellix] dataset I/O ERROR: unsupported extension:\n  file: " + name};
 }
 
-std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnChain& chain)
+// Null when every name was a FOFN read before.
+std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnState& fofns)
 {
     if (names.empty()) throw std::runtime_error{"[rellix] dataset I/O ERROR: empty input URI list"};
     std::vector<std::unique_ptr<DataSetBase>> datasets;
-    for (const std::string& name : names) datasets.push_back(LoadOne(name, chain));
-    for (size_t i = 1; i < datasets.size(); ++i) *datasets.front() += *datasets[i];
+    for (const std::string& name : names)
+        if (auto dataset = LoadOne(name, fofns)) datasets.push_back(std::move(dataset));
+    if (datasets.empty()) return nullptr;
+    std::vector<const DataSetBase*> others;
+    for (size_t i = 1; i < datasets.size(); ++i) others.push_back(datasets[i].get());
+    datasets.front()->Merge(others);
     return std::move(datasets.front());
+}
+
+// The document as saved at the file name: ids written as stored are moved so
+// that they name the same files from the file's own directory.
+std::string DocumentText(const DataSetBase& dataset, const std::string& filename,
+                         const int32_t pathMode)
+{
+    std::ostringstream xml;
+    const bool idsAsStored = dataset.ReadFromXmlFile() || pathMode != 0;
+    const std::string directory = FileUtilities::DirectoryOf(filename);
+    if (idsAsStored && !internal::NamesSameDirectory(dataset.Path(), directory)) {
+        DataSetBase copy{dataset};
+        internal::DeepenChildren(copy);
+        internal::RelocateResourceIds(copy, dataset.Path(), directory);
+        XmlWriter::ToStream(copy, xml, pathMode);
+    } else {
+        XmlWriter::ToStream(dataset, xml, pathMode);
+    }
+    return xml.str();
 }
 
 // The permissions a new file gets from open(2) with mode 0666.
@@ -145,8 +183,11 @@ std::unique_ptr<DataSetBase> DataSetIO::FromUri(const std::string& name)
 
 std::unique_ptr<DataSetBase> DataSetIO::FromUris(const std::vector<std::string>& names)
 {
-    FofnChain chain;
-    return LoadAll(names, chain);
+    FofnState fofns;
+    std::unique_ptr<DataSetBase> dataset = LoadAll(names, fofns);
+    // Only a FOFN read before is skipped, and the first name cannot be one.
+    if (!dataset) throw std::logic_error{"[rellix] dataset I/O ERROR: nothing loaded"};
+    return dataset;
 }
 
 std::unique_ptr<DataSetBase> DataSetIO::FromXmlString(const std::string& xml)
@@ -161,9 +202,7 @@ void DataSetIO::ToFile(const DataSetBase& dataset, const std::string& filename,
                        const int32_t pathMode)
 {
     // Built before any file is touched: a writer error leaves nothing behind.
-    std::ostringstream xml;
-    XmlWriter::ToStream(dataset, xml, pathMode);
-    const std::string bytes = xml.str();
+    const std::string bytes = DocumentText(dataset, filename, pathMode);
 
     TempFile file{filename};
     errno = 0;

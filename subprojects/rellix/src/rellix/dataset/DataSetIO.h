@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -25,12 +26,22 @@ namespace BAM {
 /// reader), "[rellix] dataset I/O ERROR: ..." naming the file.
 class DataSetIO {
 public:
+    /// How deep FOFNs may list FOFNs: the outermost is level 1.
+    static constexpr size_t MaxFofnDepth = 64;
+
     static std::unique_ptr<DataSetBase> FromUri(const std::string& name);
     /// An empty list fails. A FOFN that lists itself, directly or through
-    /// other FOFNs, fails.
+    /// other FOFNs, fails, as do FOFNs nested deeper than MaxFofnDepth. A FOFN
+    /// reached a second time in one load, through another FOFN or the list,
+    /// is skipped: its files were merged in the first time. Entries with a
+    /// URI scheme ("https://...") are kept as they are.
     static std::unique_ptr<DataSetBase> FromUris(const std::vector<std::string>& names);
     static std::unique_ptr<DataSetBase> FromXmlString(const std::string& xml);
 
+    /// Relative resource ids written as stored (see XmlWriter) are rewritten
+    /// relative to the file's directory when that is not the dataset's path,
+    /// so that the saved document names the same files.
+    ///
     /// Writes the XML to a temporary file next to the target and renames it
     /// into place once every write and the close succeeded, so that a failed
     /// save (missing directory, full disk) leaves any previous file as it was

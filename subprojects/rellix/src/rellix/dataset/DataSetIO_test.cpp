@@ -144,6 +144,7 @@ TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
     const TempDirectory dir;
     const std::string target = dir.Write("out.xml", std::string(100000, 'x'));
     const auto dataset = DataSetIO::FromXmlString(SubreadSetXml("a.bam"));
+    dataset->SetPath(dir.Path().string());  // ids relative to the target's directory
     DataSetIO::ToFile(dataset, target, 1);
 
     std::ostringstream expected;
@@ -215,4 +216,44 @@ TEST(DataSetIOTest, FullDiskKeepsThePreviousFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
                             std::filesystem::directory_iterator{}),
               1);
+}
+
+TEST(DataSetIOTest, FofnNestingAndFanOutAreBounded)
+{
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    dir.Write("one.xml", SubreadSetXml("a.bam"));
+    // A chain of 10,000 FOFNs, each listing the next: refused at the limit,
+    // naming the first FOFN past it.
+    constexpr size_t chain = 10000;
+    for (size_t i = 0; i < chain; ++i)
+        dir.Write("c" + std::to_string(i) + ".fofn",
+                  i + 1 < chain ? "c" + std::to_string(i + 1) + ".fofn\n" : "one.xml\n");
+    const size_t limit = DataSetIO::MaxFofnDepth;
+    EXPECT_EQ(LoadError({dir.File("c0.fofn")}),
+              "[rellix] dataset I/O ERROR: FOFNs nested deeper than 64 levels:\n  file: " + d +
+                  "/c" + std::to_string(limit) + ".fofn");
+    // A chain just within the limit loads.
+    EXPECT_EQ(Ids(*DataSetIO::FromUri(dir.File("c" + std::to_string(chain - limit) + ".fofn"))),
+              std::vector<std::string>{"a.bam"});
+
+    // 40 levels of FOFNs each listing the next twice, and a diamond: each
+    // FOFN is read and merged once.
+    constexpr int levels = 40;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "f" + std::to_string(i + 1) + ".fofn\n";
+        dir.Write("f" + std::to_string(i) + ".fofn", next + next);
+    }
+    dir.Write("f" + std::to_string(levels) + ".fofn", "one.xml\n");
+    const auto fanned = DataSetIO::FromUri(dir.File("f0.fofn"));
+    EXPECT_EQ(Ids(*fanned), std::vector<std::string>{"a.bam"});
+    EXPECT_EQ(fanned->SubDataSets().ChildCount(), 0u);
+
+    dir.Write("two.xml", SubreadSetXml("b.bam"));
+    dir.Write("shared.fofn", "two.xml\n");
+    dir.Write("left.fofn", "shared.fofn\n");
+    dir.Write("right.fofn", "shared.fofn\none.xml\n");
+    const auto diamond = DataSetIO::FromUris({dir.File("left.fofn"), dir.File("right.fofn")});
+    EXPECT_EQ(Ids(*diamond), (std::vector<std::string>{"b.bam", "a.bam"}));
+    EXPECT_EQ(diamond->SubDataSets().ChildCount(), 1u);
 }

@@ -31,10 +31,21 @@ uint64_t ParseCount(const std::string& label, const std::string& text)
     return count;
 }
 
-// The merged text of one count, or why there is none.
-std::string MergedCount(const std::string& label, const std::string& mine,
-                        const std::string& theirs)
+// The count without the white space a document may wrap it in.
+std::string Trimmed(const std::string& text)
 {
+    const char* const blanks = " \t\n\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The merged text of one count, or why there is none.
+std::string MergedCount(const std::string& label, const std::string& mineText,
+                        const std::string& theirsText)
+{
+    const std::string mine = Trimmed(mineText);
+    const std::string theirs = Trimmed(theirsText);
     if (mine.empty()) return theirs.empty() ? mine : (ParseCount(label, theirs), theirs);
     if (theirs.empty()) return (ParseCount(label, mine), mine);
     const uint64_t a = ParseCount(label, mine);

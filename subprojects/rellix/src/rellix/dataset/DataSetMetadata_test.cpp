@@ -43,6 +43,8 @@ TEST(DataSetMetadataTest, MergeAddsCounts)
                                            {"", "7", "7"},
                                            {"7", "", "7"},
                                            {"", "", ""},
+                                           {"\n10\n", " 20\t", "30"},
+                                           {" \n", "7", "7"},
                                            {"18446744073709551614", "1", "18446744073709551615"}}) {
         DataSetMetadata a{c.mine, c.mine};
         a += DataSetMetadata{c.theirs, c.theirs};
@@ -67,7 +69,7 @@ TEST(DataSetMetadataTest, BadCountsFailTheMergeBeforeAnythingChanges)
     for (const Case& c :
          std::vector<Case>{{"3", "x1", "NumRecords is not an unsigned decimal count: \"x1\""},
                            {"-3", "1", "NumRecords is not an unsigned decimal count: \"-3\""},
-                           {"3", " 1", "not an unsigned decimal count"},
+                           {"3", "1 2", "not an unsigned decimal count"},
                            {"3", "18446744073709551616", "NumRecords is too large"},
                            {"18446744073709551615", "1", "sum of NumRecords is too large"}}) {
         DataSetMetadata a{c.numRecords, "100"};

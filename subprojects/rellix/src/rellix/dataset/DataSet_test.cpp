@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "rellix/files/FileUtilities.h"
 #include "rellix/dataset/TypedDataSets.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/ScopedWorkingDirectory.h"
@@ -385,8 +385,113 @@ TEST(DataSetTest, TimeStamps)
     }
     EXPECT_EQ(DataSet::IsoTimeStamp(second), "2024-01-31T23:59:59Z");
     EXPECT_EQ(DataSet::CompactTimeStamp(second), "240131_235959");
-    // Before 1970 a time still names its own second.
+    // Before 1970 the time is truncated toward zero, without milliseconds.
     EXPECT_EQ(DataSet::IsoTimeStamp(DataSet::TimePoint{} - milliseconds{500}),
-              "1969-12-31T23:59:59.500Z");
+              "1970-01-01T00:00:00Z");
+    EXPECT_EQ(DataSet::IsoTimeStamp(DataSet::TimePoint{} - milliseconds{1500}),
+              "1969-12-31T23:59:59Z");
     EXPECT_EQ(DataSet::CurrentCompactTimeStamp().size() >= 13, true);
+}
+
+TEST(DataSetTest, MergesOfDifferentlyPrefixedDocumentsAreWellFormed)
+{
+    const TempDirectory dir;
+    const ScopedWorkingDirectory inDir{dir.Path()};
+    std::filesystem::create_directory(dir.Path() / "run1");
+    WriteBam(dir, "run1/a.bam", "rg_a");
+    const NamespaceTable table;
+    dir.Write("other.xml",
+              "<ds:SubreadSet xmlns:ds=\"" + table.Entry(SchemaNamespace::DATASETS).Uri() +
+                  "\" xmlns:base=\"" + table.Entry(SchemaNamespace::BASE_DATA_MODEL).Uri() +
+                  "\" xmlns:x=\"urn:example:notes\"><base:ExternalResources>"
+                  "<base:ExternalResource MetaType=\"" +
+                  BamType +
+                  "\" ResourceId=\"b.bam\"><x:Note>n</x:Note></base:ExternalResource>"
+                  "</base:ExternalResources><ds:DataSetMetadata><ds:TotalLength>5"
+                  "</ds:TotalLength><ds:NumRecords>1</ds:NumRecords></ds:DataSetMetadata>"
+                  "</ds:SubreadSet>");
+    dir.Write("list.fofn", "run1/a.bam\nother.xml\n");
+
+    DataSet added{DataSetKind::SUBREAD};
+    added += DataSet{"other.xml"};
+    const std::vector<std::pair<std::string, DataSet>> merged{{"fofn", DataSet{"list.fofn"}},
+                                                              {"added", added}};
+    for (const auto& [name, dataset] : merged) {
+        const std::string file = dir.File(name + ".xml");
+        dataset.Save(file, 1);
+        const std::string lint = dir.File(name + ".lint");
+        EXPECT_EQ(std::system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0)
+            << name;
+        EXPECT_EQ(Nuvora::BAM::testing::ReadFile(lint), "") << name;
+        EXPECT_NE(Nuvora::BAM::testing::ReadFile(file).find("xmlns:x=\"urn:example:notes\""),
+                  std::string::npos)
+            << name;
+    }
+}
+
+TEST(DataSetTest, AnUnexpectedElementAmongTheResourcesIsNamed)
+{
+    const DataSet dataset = DataSet::FromXml(SetXml("SubreadSet", "<Note/>" + Resource("a.bam")));
+    const std::string expected =
+        "[rellix] dataset ERROR: unexpected element Note in ExternalResources";
+    EXPECT_EQ(ErrorOf<std::exception>([&] { dataset.BamFilenames(); }), expected);
+    EXPECT_EQ(ErrorOf<std::exception>([&] { dataset.ExternalResources().BamFiles(); }), expected);
+    DataSet into{DataSetKind::SUBREAD};
+    EXPECT_EQ(ErrorOf<std::exception>([&] { into += dataset; }), expected);
+}
+
+TEST(DataSetTest, UriIdsAreNeverRewrittenAsPaths)
+{
+    const TempDirectory dir;
+    const std::string uri = "https://host.example/x.bam";
+    std::filesystem::create_directory(dir.Path() / "run1");
+    std::filesystem::create_directory(dir.Path() / "run2");
+    dir.Write("run2/x.xml", SetXml("SubreadSet", Resource(uri)));
+    dir.Write("run1/y.xml", SetXml("SubreadSet", Resource("y.bam")));
+    const std::string fofn = dir.Write("list.fofn", "run2/x.xml\nrun1/y.xml\n");
+
+    const DataSet dataset{fofn};
+    EXPECT_EQ(Ids(dataset.ExternalResources()),
+              (std::vector<std::string>{uri, dir.File("run1/y.bam")}));
+    EXPECT_EQ(dataset.ResolvedResourceIds().front(), uri);
+    for (const int32_t pathMode : {0, 1}) {
+        const std::string saved = dir.File("saved" + std::to_string(pathMode) + ".xml");
+        dataset.Save(saved, pathMode);
+        const std::string xml = Nuvora::BAM::testing::ReadFile(saved);
+        EXPECT_NE(xml.find("ResourceId=\"" + uri + "\""), std::string::npos) << pathMode;
+        EXPECT_EQ(xml.find("/" + uri), std::string::npos) << pathMode;
+    }
+}
+
+TEST(DataSetTest, ResourcesNameTheSameFilesFromAnyDirectory)
+{
+    // data/run1 holds the set and its BAM; data/run2 a BAM of the same name.
+    const TempDirectory dir;
+    const std::filesystem::path data = dir.Path() / "data";
+    std::filesystem::create_directories(data / "run1");
+    std::filesystem::create_directories(data / "run2");
+    std::filesystem::create_directories(dir.Path() / "elsewhere");
+    WriteBam(dir, "data/run1/a.bam", "rg_run1");
+    WriteBam(dir, "data/run2/a.bam", "rg_run2");
+    dir.Write("data/run1/s.subreadset.xml", SetXml("SubreadSet", Resource("a.bam")));
+    const std::vector<std::string> run1{"rg_run1"};
+
+    {
+        const ScopedWorkingDirectory inRun2{data / "run2"};
+        const DataSet dataset{"../run1/s.subreadset.xml"};
+        EXPECT_EQ(dataset.ExternalResources()[0].ToBamFile().Header().ReadGroupIds(), run1);
+        EXPECT_EQ(dataset.ExternalResources().BamFiles()[0].Header().ReadGroupIds(), run1);
+        EXPECT_EQ(dataset.BamFiles()[0].Header().ReadGroupIds(), run1);
+
+        // Saved into another directory, the ids are moved to name the same
+        // files from there; saved beside the set, they stay as stored.
+        dataset.Save("../../elsewhere/u.xml", 1);
+        dataset.Save("../run1/copy.xml", 1);
+    }
+    const DataSet saved{dir.File("elsewhere/u.xml")};
+    EXPECT_EQ(Ids(saved.ExternalResources()), std::vector<std::string>{"../data/run1/a.bam"});
+    EXPECT_EQ(saved.BamFiles()[0].Header().ReadGroupIds(), run1);
+    EXPECT_EQ(saved.ExternalResources()[0].ToBamFile().Header().ReadGroupIds(), run1);
+    const DataSet copy{dir.File("data/run1/copy.xml")};
+    EXPECT_EQ(Ids(copy.ExternalResources()), std::vector<std::string>{"a.bam"});
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "rellix/dataset/BioSamples.h"
 #include "rellix/dataset/CollectionMetadata.h"
@@ -21,10 +22,10 @@ namespace BAM {
 namespace internal {
 namespace {
 
-using ShallowCopy = std::function<std::shared_ptr<DataSetElement>(const DataSetElement&)>;
+using Copier = std::function<std::shared_ptr<DataSetElement>(const DataSetElement&)>;
 
 template <typename T>
-std::pair<const std::type_index, ShallowCopy> CopierOf()
+std::pair<const std::type_index, Copier> CopierOf()
 {
     return {std::type_index{typeid(T)}, [](const DataSetElement& element) {
                 return std::make_shared<T>(static_cast<const T&>(element));
@@ -32,9 +33,9 @@ std::pair<const std::type_index, ShallowCopy> CopierOf()
 }
 
 // Copies of the node alone (children shared), by its dynamic class.
-const std::unordered_map<std::type_index, ShallowCopy>& ShallowCopiers()
+const std::unordered_map<std::type_index, Copier>& ShallowCopiers()
 {
-    static const std::unordered_map<std::type_index, ShallowCopy> copiers{
+    static const std::unordered_map<std::type_index, Copier> copiers{
         CopierOf<DataSetElement>(),
         CopierOf<BaseEntityType>(),
         CopierOf<DataEntityType>(),
@@ -84,16 +85,21 @@ const std::unordered_map<std::type_index, ShallowCopy>& ShallowCopiers()
     return copiers;
 }
 
-}  // namespace
-
-std::shared_ptr<DataSetElement> DeepCopy(const DataSetElement& element)
+std::shared_ptr<DataSetElement> ShallowCopy(const DataSetElement& element)
 {
     const auto& copiers = ShallowCopiers();
     const auto found = copiers.find(std::type_index{typeid(element)});
     if (found == copiers.end())
         throw std::logic_error{"[rellix] dataset element ERROR: cannot copy element of class " +
                                std::string{typeid(element).name()}};
-    std::shared_ptr<DataSetElement> copy = found->second(element);
+    return found->second(element);
+}
+
+}  // namespace
+
+std::shared_ptr<DataSetElement> DeepCopy(const DataSetElement& element)
+{
+    std::shared_ptr<DataSetElement> copy = ShallowCopy(element);
     DeepenChildren(*copy);
     return copy;
 }
@@ -105,8 +111,18 @@ void AddDeepCopy(DataSetElement& parent, const DataSetElement& element)
 
 void DeepenChildren(DataSetElement& element)
 {
-    for (auto& child : element.Children())
-        if (child) child = DeepCopy(*child);
+    // A work list rather than recursion, so that any depth is copied: each
+    // copy still shares its source's children until its turn comes.
+    std::vector<DataSetElement*> pending{&element};
+    while (!pending.empty()) {
+        DataSetElement& next = *pending.back();
+        pending.pop_back();
+        for (auto& child : next.Children()) {
+            if (!child) continue;
+            child = ShallowCopy(*child);
+            pending.push_back(child.get());
+        }
+    }
 }
 
 }  // namespace internal

@@ -1,6 +1,7 @@
 #include "rellix/dataset/ExternalResource.h"
 
 #include "rellix/dataset/ExternalResources.h"
+#include "rellix/dataset/ResourceIds.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -39,7 +40,8 @@ ExternalResource& ExternalResource::ExternalResources(const BAM::ExternalResourc
 
 BamFile ExternalResource::ToBamFile() const
 {
-    return BamFile{ResourceId()};
+    if (directory_.empty()) return BamFile{ResourceId()};
+    return BamFile{internal::ResolveResourceId(ResourceId(), directory_)};
 }
 
 }  // namespace BAM

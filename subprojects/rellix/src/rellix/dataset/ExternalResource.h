@@ -28,9 +28,18 @@ public:
     BAM::ExternalResources& ExternalResources();
     ExternalResource& ExternalResources(const BAM::ExternalResources& resources);
 
-    /// Opens the resource id, as stored, as a BAM file (with its checks and
-    /// errors); relative names are relative to the working directory.
+    /// The directory a relative id names a file in: the path of the dataset
+    /// that holds the resource, given to it with the dataset's path
+    /// (DataSetBase::SetPath). Empty, the working directory, until then.
+    const std::string& Directory() const { return directory_; }
+    void SetDirectory(const std::string& directory) { directory_ = directory; }
+
+    /// Opens the resource as a BAM file (with its checks and errors), a
+    /// relative id resolved against Directory() as the dataset resolves it.
     BamFile ToBamFile() const;
+
+private:
+    std::string directory_;
 };
 
 }  // namespace BAM

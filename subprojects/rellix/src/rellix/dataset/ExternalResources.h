@@ -30,8 +30,9 @@ public:
     /// resource), so a failure appends nothing.
     ExternalResources& operator+=(const ExternalResources& other);
 
-    /// Every resource opened as a BAM file, in order; the first that fails
-    /// ends the call with its error.
+    /// Every resource opened as a BAM file (ExternalResource::ToBamFile:
+    /// relative ids against the dataset's path), in order; the first that
+    /// fails ends the call with its error.
     std::vector<BamFile> BamFiles() const;
 };
 

@@ -35,6 +35,9 @@ public:
     /// the namespace, which for a new table means a value outside 0 to 14.
     const NamespaceEntry& Entry(SchemaNamespace ns) const;
 
+    /// Every entry, by namespace.
+    const std::map<SchemaNamespace, NamespaceEntry>& Entries() const { return entries_; }
+
     SchemaNamespace DefaultNamespace() const { return defaultNamespace_; }
     void SetDefaultNamespace(SchemaNamespace ns) { defaultNamespace_ = ns; }
 

@@ -11,16 +11,18 @@ namespace {
 
 struct SplitTime {
     std::time_t seconds;
-    int32_t milliseconds;  // whole milliseconds into the second, 0 to 999
+    int32_t milliseconds;  // whole milliseconds into the second, -999 to 999
 };
 
 SplitTime SplitSeconds(const TimePoint time)
 {
-    // Floor, not truncation, so that times before 1970 name their own second.
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time - seconds);
-    return {static_cast<std::time_t>(seconds.time_since_epoch().count()),
-            static_cast<int32_t>(ms.count())};
+    // Truncated toward zero, as the stamps of every other writer of these
+    // documents are: a time before 1970 names the second after it, and its
+    // negative fraction is not written.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch() - seconds);
+    return {static_cast<std::time_t>(seconds.count()), static_cast<int32_t>(ms.count())};
 }
 
 std::string FormatUtc(const std::time_t seconds, const char* format)

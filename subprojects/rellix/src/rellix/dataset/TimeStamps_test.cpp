@@ -48,3 +48,22 @@ TEST(TimeStampsTest, TypeNameIsLoweredWithUnderscores)
     EXPECT_EQ(FormatTimeStampedName("", t), "-210304_101530");
     EXPECT_EQ(FormatTimeStampedName("A-z_9.\xC3\x84", t), "a-z_9_\xC3\x84-210304_101530");
 }
+
+TEST(TimeStampsTest, TimesBefore1970TruncateTowardZeroWithoutMilliseconds)
+{
+    struct Case {
+        milliseconds sinceEpoch;
+        std::string createdAt;
+        std::string compact;
+    };
+    const Case cases[] = {
+        {milliseconds{-500}, "1970-01-01T00:00:00Z", "700101_000000"},
+        {milliseconds{-1500}, "1969-12-31T23:59:59Z", "691231_235959"},
+        {milliseconds{-1000}, "1969-12-31T23:59:59Z", "691231_235959"},
+    };
+    for (const Case& c : cases) {
+        const TimePoint time{duration_cast<TimePoint::duration>(c.sinceEpoch)};
+        EXPECT_EQ(FormatCreatedAt(time), c.createdAt);
+        EXPECT_EQ(FormatCompactTime(time), c.compact);
+    }
+}

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
-
-#include <pugixml.hpp>
 
 #include "rellix/dataset/DataSetBase.h"
 
@@ -16,19 +13,30 @@ namespace BAM {
 /// Writes a dataset's element tree as a dataset XML document: UTF-8 with its
 /// declaration, one tab per level of nesting. Elements read from XML keep
 /// their names; elements the program made take the prefix of their schema
-/// namespace from the dataset's namespace table. The root declares the
-/// namespaces that the written names use, and the children of a collection
-/// metadata element are written in their schema's order.
+/// namespace from the dataset's namespace table. The children of a
+/// collection metadata element are written in their schema's order.
 ///
-/// The document is built in memory and written in one piece, so a failure
-/// leaves the stream untouched; the stream's own state is not examined.
+/// Every written document is namespace-well-formed, whatever was merged into
+/// the dataset: each prefix a written name uses is declared. A prefix that no
+/// written ancestor declares is declared on the root, or on the element
+/// itself when the root already gives that prefix another namespace (as
+/// after merging documents that chose other prefixes). Its namespace is the
+/// element's schema namespace, else the one a declaration of that prefix
+/// anywhere in the tree names (a merged sub-dataset keeps its document's
+/// declarations), else the one of the element's label, else the table's.
+///
+/// The tree is walked without recursion. A tree nested deeper than the XML
+/// reader takes (XmlReader::MaxDepth) is refused: such a document could not
+/// be read back, nor the dataset copied. The document is built in memory and
+/// written in one piece, so a failure leaves the stream untouched; the
+/// stream's own state is not examined.
 class XmlWriter {
 public:
-    using UsedPrefixes = std::map<SchemaNamespace, std::string>;
-
     /// Path mode 0 writes every "ResourceId" below the root resolved against
     /// the dataset's path, unless the dataset was read from an XML file; any
-    /// other mode writes them as stored.
+    /// other mode writes them as stored. Throws std::runtime_error for an
+    /// unnamed root, a tree too deep, and a prefix whose namespace nothing
+    /// names.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
                          int32_t pathMode);
@@ -43,10 +51,6 @@ public:
     /// The text before the first ':' of a name, when it is not the first
     /// character.
     static std::string PrefixOf(const std::string& name);
-
-    static void WriteElement(const internal::DataSetElement& element, const NamespaceTable& table,
-                             UsedPrefixes& used, pugi::xml_node& parent, const DataSetBase& dataset,
-                             int32_t pathMode);
 };
 
 }  // namespace BAM

@@ -1,15 +1,21 @@
 #include "rellix/dataset/XmlWriter.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "rellix/dataset/CollectionMetadata.h"
+#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/testing/Fixtures.h"
+#include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::ReadFile;
+using Nuvora::BAM::testing::TempDirectory;
 
 namespace {
 
@@ -162,4 +168,90 @@ TEST(XmlWriterTest, UnnamedRootFailsAndWritesNothing)
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(dataset, out, 0); }),
               "[rellix] XML writer ERROR: could not convert dataset node to XML");
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST(XmlWriterTest, EveryWrittenPrefixIsDeclared)
+{
+    const NamespaceTable table;
+    const std::string baseUri = table.Entry(SchemaNamespace::BASE_DATA_MODEL).Uri();
+    // Merged in: a resource whose document chose other prefixes, with an
+    // element of a namespace the table does not know.
+    auto other = Read("<ds:SubreadSet xmlns:ds=\"" + DataSetsUri + "\" xmlns:base=\"" + baseUri +
+                      "\" xmlns:x=\"urn:example:notes\"><base:ExternalResources>"
+                      "<base:ExternalResource ResourceId=\"b.bam\"><x:Note>n</x:Note>"
+                      "</base:ExternalResource></base:ExternalResources></ds:SubreadSet>");
+    // Ours gives "base" another of the namespaces, so the merged "base:"
+    // names must declare theirs where they are written.
+    auto mine = Read("<SubreadSet xmlns:base=\"" + DataSetsUri +
+                     "\"><ExternalResources><ExternalResource ResourceId=\"a.bam\"/>"
+                     "</ExternalResources></SubreadSet>");
+    *mine += *other;
+    mine->AddChild(internal::DataSetElement{"nvsample:Made", SchemaNamespace::NONE});
+    const std::string xml = Write(*mine);
+
+    EXPECT_NE(xml.find("<base:ExternalResource ResourceId=\"b.bam\" xmlns:base=\"" + baseUri),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(" xmlns:x=\"urn:example:notes\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find(" xmlns:nvsample=\"" + table.Entry(SchemaNamespace::SAMPLE_INFO).Uri()),
+              std::string::npos)
+        << xml;
+    // Read back, the merged resource is still the resource with its note.
+    const auto back = Read(xml);
+    EXPECT_EQ(back->ExternalResources()[1].ResourceId(), "b.bam");
+
+    const TempDirectory dir;
+    const std::string file = dir.Write("merged.xml", xml);
+    const std::string lint = dir.File("lint.out");
+    EXPECT_EQ(std::system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0);
+    EXPECT_EQ(ReadFile(lint), "");
+
+    // A prefix nothing declares is refused rather than written undeclared.
+    SubreadSet made;
+    made.AddChild(internal::DataSetElement{"zz:Made", SchemaNamespace::NONE});
+    std::ostringstream out;
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(made, out, 1); }),
+              "[rellix] XML writer ERROR: no namespace is known for prefix zz of zz:Made");
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST(XmlWriterTest, TreesDeeperThanTheReaderTakesAreRefusedWithoutOutput)
+{
+    // Program-made and raw-XML trees of 100,000 levels: refused, copied and
+    // released without one call per level.
+    constexpr size_t levels = 100000;
+    SubreadSet dataset;
+    internal::DataSetElement* parent = &dataset;
+    for (size_t i = 0; i < levels; ++i) {
+        parent->AddChild(internal::DataSetElement{"Level", SchemaNamespace::NONE});
+        parent = parent->Children().back().get();
+    }
+    std::string raw;
+    for (size_t i = 0; i < levels; ++i) raw += "<A>";
+    for (size_t i = 0; i < levels; ++i) raw += "</A>";
+    SubreadSet rawDataset;
+    rawDataset.AddChild(CollectionMetadata{CollectionMetadata::FromRawXml{},
+                                           "<CollectionMetadata>" + raw + "</CollectionMetadata>"});
+
+    for (const SubreadSet* deep : {&dataset, &rawDataset}) {
+        std::ostringstream out;
+        const std::string error =
+            ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(*deep, out, 1); });
+        EXPECT_EQ(
+            error.rfind("[rellix] XML writer ERROR: elements nested deeper than 256 levels", 0), 0u)
+            << error;
+        EXPECT_TRUE(out.str().empty());
+        const auto copy = internal::DeepCopy(*deep);
+        EXPECT_NE(copy->Children().front(), deep->Children().front());
+    }
+
+    // The deepest tree the reader takes is written and read back.
+    SubreadSet deepest;
+    parent = &deepest;
+    for (size_t i = 0; i < XmlReader::MaxDepth; ++i) {
+        parent->AddChild(internal::DataSetElement{"Level", SchemaNamespace::NONE});
+        parent = parent->Children().back().get();
+    }
+    const std::string once = Write(*Read(Write(deepest)));
+    EXPECT_TRUE(Write(*Read(once)) == once);
 }
