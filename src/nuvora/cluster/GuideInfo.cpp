@@ -57,6 +57,7 @@ void CheckGuide(const std::string& file, const std::string& name, size_t length,
 struct GuideRecord {
     std::string name;
     std::string file;
+    bool forward;  ///< whether its bases, not their reverse complement, are the key
 };
 
 /// Refuses two guide records of one sequence (on either strand): every
@@ -70,13 +71,13 @@ public:
         ReverseComplement(reverse_);
         const bool forward = bases <= reverse_;
         const auto [known, added] =
-            seen_.try_emplace(forward ? bases : reverse_, GuideRecord{name, file});
+            seen_.try_emplace(forward ? bases : reverse_, GuideRecord{name, file, forward});
         if (added) return;
         const GuideRecord& first = known->second;
         throw std::runtime_error(
             "Guide records \"" + first.name + "\" (in \"" + first.file + "\") and \"" + name +
             "\" (in \"" + file + "\") have the same sequence" +
-            (known->first == bases ? "" : ", one as the reverse complement of the other") +
+            (first.forward == forward ? "" : ", one as the reverse complement of the other") +
             ": reads could not tell them apart. Remove one of them.");
     }
 

@@ -181,7 +181,8 @@ TEST(GuideInfoTest, RefusesIdenticalGuidesOnEitherStrandNamingBoth)
 {
     const TempDirectory dir;
     std::mt19937 random{5};
-    const auto a = RandomBases(random, 40);
+    // Greater than its reverse complement: the strand must not follow from the order.
+    const auto a = 'T' + RandomBases(random, 38) + 'T';
     auto reverse = a;
     ReverseComplement(reverse);
 

@@ -153,24 +153,25 @@ TEST(FaiIndexTest, BadLinesNameTheFileAndLine)
 TEST(FaiIndexTest, CheckFitsRefusesRecordsReachingPastTheData)
 {
     const TempDirectory dir;
-    // 25 bases in lines of 10 every 11 bytes: the last base is byte 15 + 11 + 11 + 4.
+    // 25 bases in lines of 10 every 11 bytes: 2 lines and 5 bases
+    // take 27 bytes.
     const FaiIndex index{dir.Write("x.fai",
                                    "ok\t25\t15\t10\t11\t45\n"
-                                   "empty\t0\t70\t1\t2\n")};
-    EXPECT_NO_THROW(index.CheckFits(70));
+                                   "empty\t0\t72\t1\t2\n")};
+    EXPECT_NO_THROW(index.CheckFits(72));
     struct Case {
         uint64_t dataSize, maxLineWidth;
         std::string message;
     };
     const Case cases[] = {
-        {69, 100,
-         "line 1: the record's 25 bases from quality offset 45 end at byte 70, past the end of the "
-         "data (69 bytes)"},
-        {40, 100,
-         "line 1: the record's 25 bases from offset 15 end at byte 41, past the end of the data "
-         "(40 bytes)"},
+        {71, 100,
+         "line 1: the record's 25 bases from quality offset 45 end at byte 72, past the end of the "
+         "data (71 bytes)"},
+        {41, 100,
+         "line 1: the record's 25 bases from offset 15 end at byte 42, past the end of the data "
+         "(41 bytes)"},
         {14, 100, "line 1: offset 15 is past the end of the data (14 bytes)"},
-        {70, 10, "line 1: 11 bytes per line, more than the 10 this reader holds"},
+        {72, 10, "line 1: 11 bytes per line, more than the 10 this reader holds"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.CheckFits(c.dataSize, c.maxLineWidth); }),
