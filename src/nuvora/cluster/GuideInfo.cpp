@@ -6,6 +6,7 @@
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/LocusNames.h"
+#include "nuvora/cluster/ReverseComplement.h"
 #include "nuvora/cluster/SequenceFiles.h"
 #include "rellix/fastx/IndexedFastaReader.h"
 #include "rellix/fastx/IndexedFastqReader.h"
@@ -52,6 +53,56 @@ void CheckGuide(const std::string& file, const std::string& name, size_t length,
     }
 }
 
+/// Where a guide record was read, for the errors that name two of them.
+struct GuideRecord {
+    std::string name;
+    std::string file;
+    bool forward;  ///< whether its bases, not their reverse complement, are the key
+};
+
+/// Refuses two guide records of one sequence (on either strand): every
+/// k-mer of each is the other's too, so no read could ever be assigned to
+/// either, and their whole locus would be lost without a word.
+class IdenticalGuideCheck {
+public:
+    void operator()(const std::string& file, const std::string& name, const std::string& bases)
+    {
+        reverse_ = bases;
+        ReverseComplement(reverse_);
+        const bool forward = bases <= reverse_;
+        const auto [known, added] =
+            seen_.try_emplace(forward ? bases : reverse_, GuideRecord{name, file, forward});
+        if (added) return;
+        const GuideRecord& first = known->second;
+        throw std::runtime_error(
+            "Guide records \"" + first.name + "\" (in \"" + first.file + "\") and \"" + name +
+            "\" (in \"" + file + "\") have the same sequence" +
+            (first.forward == forward ? "" : ", one as the reverse complement of the other") +
+            ": reads could not tell them apart. Remove one of them.");
+    }
+
+private:
+    std::unordered_map<std::string, GuideRecord> seen_;
+    std::string reverse_;
+};
+
+/// Warns about every guide left without a k-mer of its own: no read can be
+/// assigned to it, so its locus will be empty.
+void WarnGuidesWithoutUniqueKmers(const GuideInfo& guides)
+{
+    std::vector<const std::string*> names(guides.nameToGuide.size() + 1, nullptr);
+    for (const auto& [name, guide] : guides.nameToGuide) names.at(guide) = &name;
+    std::vector<bool> hasOwn(names.size(), false);
+    for (const auto& [kmer, guide] : guides.kmerToGuide) hasOwn.at(guide) = true;
+    for (size_t guide = 1; guide < names.size(); ++guide) {
+        if (hasOwn[guide]) continue;
+        NUVORA_LOG_AS("GetGuideInfo", Logging::LogLevel::WARN)
+            << "Guide \"" << *names[guide] << "\" of group \"" << GroupName(*names[guide])
+            << "\" has no k-mer of its own (every k-mer is shared with other "
+               "guides): no read can be assigned to it.";
+    }
+}
+
 }  // namespace
 
 int32_t CountGuideSequences(const std::string& guideInput)
@@ -73,6 +124,7 @@ std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideIn
 {
     const Tessel::KmerParser parser{kmerSize};
     std::unordered_map<std::string, int32_t> names;
+    IdenticalGuideCheck checkIdentical;
     int32_t guide = 1;
     std::string bases;
     std::vector<Tessel::Kmer> kmers;
@@ -89,6 +141,7 @@ std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideIn
             }
             // Records beyond the index's count are only counted, for the error.
             if (++inFile > indexed) return;
+            checkIdentical(file, name, sequence);
             bases = sequence;
             if (noHpc) Tessel::KmerParser::CompressHomopolymers(bases);
             CheckGuide(file, name, bases.size(), kmerSize);
@@ -169,6 +222,7 @@ GuideInfo GetGuideInfo(const std::string& guideInput, uint8_t kmerSize, bool noH
     NUVORA_LOG_INFO << "Processing " << count << " guide loci.";
     NUVORA_LOG_INFO << "There are " << guides.kmerToGuide.size()
                     << " unique kmers within guide sequence(s).\n";
+    WarnGuidesWithoutUniqueKmers(guides);
     return guides;
 }
 

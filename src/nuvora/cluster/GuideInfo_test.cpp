@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logging/Logger.h"
+#include "nuvora/cluster/ReverseComplement.h"
 #include "nuvora/cluster/testing/SequenceFixtures.h"
 #include "rellix/testing/Fixtures.h"
 #include "tessel/DBGraph.h"
@@ -154,14 +155,73 @@ TEST(GuideInfoTest, RefusesEmptyGroupsAndStaleIndexes)
                   "\" has an empty group name (nothing follows its '|').");
 
     // The file gained or lost a record after its index was made.
-    for (const std::string& extra : {std::string{">g2\nTTGACC\n"}, std::string{}}) {
-        const auto stale =
-            WriteIndexedFasta(dir, "stale.fasta", {{"g1", "ACGTACGT"}, {"g3", "GGCATT"}});
-        const std::string first = ">g1\nACGTACGT\n";
-        dir.Write("stale.fasta", first + extra + (extra.empty() ? "" : ">g3\nGGCATT\n"));
-        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(stale, 3, false); }),
-                  "The index \"" + stale + ".fai\" does not match its FASTA file \"" + stale +
-                      "\": it lists 2 records, the file holds " + (extra.empty() ? "1" : "3") +
-                      ". Rebuild the index.");
+    const auto stale =
+        WriteIndexedFasta(dir, "stale.fasta", {{"g1", "ACGTACGT"}, {"g3", "GGCATT"}});
+    const auto staleIndex = [&](const std::string& records) {
+        return "The index \"" + stale + ".fai\" does not match its FASTA file \"" + stale +
+               "\": it lists 2 records, the file holds " + records + ". Rebuild the index.";
+    };
+    struct Case {
+        std::string contents, error;
+    };
+    const Case cases[] = {
+        {">g1\nACGTACGT\n>g2\nTTGACC\n>g3\nGGCATT\n", staleIndex("3")},
+        {">g1\nACGTACGTACGTACGTAC\n", staleIndex("1")},
+        // Shorter than the index says: refused before anything is read.
+        {">g1\nACGTACGT\n", "[rellix] FAI index ERROR: " + stale +
+                                ".fai, line 2: offset 17 is past the end of the data (13 bytes)"},
+    };
+    for (const auto& [contents, error] : cases) {
+        dir.Write("stale.fasta", contents);
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(stale, 3, false); }), error);
     }
+}
+
+TEST(GuideInfoTest, RefusesIdenticalGuidesOnEitherStrandNamingBoth)
+{
+    const TempDirectory dir;
+    std::mt19937 random{5};
+    // Greater than its reverse complement: the strand must not follow from the order.
+    const auto a = 'T' + RandomBases(random, 38) + 'T';
+    auto reverse = a;
+    ReverseComplement(reverse);
+
+    const auto fasta = WriteIndexedFasta(
+        dir, "guides.fasta",
+        {{"locus1", a}, {"other", RandomBases(random, 40)}, {"locus1_copy|locus1", a}});
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(fasta, 11, false); }),
+              "Guide records \"locus1\" (in \"" + fasta + "\") and \"locus1_copy|locus1\" (in \"" +
+                  fasta +
+                  "\") have the same sequence: reads could not tell them apart. Remove "
+                  "one of them.");
+
+    const auto first = WriteIndexedFasta(dir, "a.fasta", {{"g1|A", a}});
+    const auto second = WriteIndexedFasta(dir, "b.fasta", {{"g2|B", reverse}});
+    const auto fofn = dir.Write("guides.fofn", first + "\n" + second + "\n");
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(fofn, 11, false); }),
+              "Guide records \"g1|A\" (in \"" + first + "\") and \"g2|B\" (in \"" + second +
+                  "\") have the same sequence, one as the reverse complement of the other: reads "
+                  "could not tell them apart. Remove one of them.");
+}
+
+TEST(GuideInfoTest, WarnsOnceAboutEachGuideWithoutAKmerOfItsOwn)
+{
+    const TempDirectory dir;
+    std::mt19937 random{9};
+    const auto full = RandomBases(random, 80);
+    // "inner" lies inside "full": every k-mer of it is shared.
+    const auto fasta = WriteIndexedFasta(dir, "guides.fasta",
+                                         {{"full|A", full}, {"inner|B", full.substr(20, 30)}});
+    std::string log;
+    const auto guides = Guides(fasta, 11, false, &log);
+    EXPECT_EQ(guides.nameToGuide.size(), 2u);
+    const std::string warning = "WARN -|- GetGuideInfo -|- ";
+    const std::string text =
+        "Guide \"inner|B\" of group \"B\" has no k-mer of its own (every k-mer is shared with "
+        "other guides): no read can be assigned to it.\n";
+    const auto at = log.find(text);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.rfind(warning, at), std::string::npos) << log;
+    EXPECT_EQ(log.find(text, at + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Guide \"full|A\""), std::string::npos) << log;
 }

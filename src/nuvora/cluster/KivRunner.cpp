@@ -10,6 +10,7 @@
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/KivSettings.h"
 #include "nuvora/cluster/ReadAssigner.h"
+#include "nuvora/cluster/SequenceFiles.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -46,6 +47,10 @@ int KivRunner(const CLI_v2::Results& results)
         NUVORA_LOG_ERROR << "No guide sequences found.";
         return 1;
     }
+
+    // Indexes and read formats the later phases need are checked now, not
+    // after every read has been assigned.
+    CheckIndexedReadFiles(settings.readInput, !settings.skipConsensus);
 
     auto assigned =
         AssignReadToGuide(guides, settings.readInput, settings.noHpc, KmerSizeByte(settings));

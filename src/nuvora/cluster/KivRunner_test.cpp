@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/cluster/testing/SequenceFixtures.h"
 #include "rellix/fastx/FaiIndex.h"
+#include "rellix/testing/DamagedIndex.h"
 
 using namespace Nuvora::Selvo::testing;
 using Nuvora::BAM::testing::TempDirectory;
@@ -124,6 +126,7 @@ TEST(KivRunnerTest, InputErrorsEndTheRunWithAFatalLine)
         << run.err;
 
     const auto blank = fixture.dir.Write("my reads.fastq", "@r\nACGT\n+\nIIII\n");
+    Nuvora::BAM::FaiIndex::Create(blank);
     const auto guides =
         WriteIndexedFasta(fixture.dir, "g.fasta", {{"g", "ACGTACGTACGTACGTACGTACGTACGTACGTACGT"}});
     run = RunCluster(fixture.dir, {guides, blank, fixture.dir.File("out")});
@@ -192,4 +195,75 @@ TEST(KivRunnerTest, OutputLocationIsCheckedBeforeAnyReadIsAssigned)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{fixture.dir.Path()},
                             std::filesystem::directory_iterator{}),
               before + 2);
+}
+
+TEST(KivRunnerTest, DamagedReadIndexesStopTheRunBeforeAnyReadIsAssigned)
+{
+    const TwoLoci fixture;
+    const auto text = Nuvora::BAM::testing::ReadFile(fixture.reads);
+    // The same reads as FASTA, read as such only without consensus.
+    std::string fastaText;
+    std::istringstream lines{text};
+    for (std::string name, bases, plus, qualities;
+         std::getline(lines, name) && std::getline(lines, bases) && std::getline(lines, plus) &&
+         std::getline(lines, qualities);) {
+        fastaText += '>' + name.substr(1) + '\n' + bases + '\n';
+    }
+    struct Damage {
+        size_t field;
+        std::string value, what;
+    };
+    const std::vector<Damage> damages{
+        {3, "-2", "field 3 (offset) is not a non-negative decimal number"},
+        {3, "100000", "offset 100000 is past the end of the data"},
+        {4, "0", "0 bases per line"},
+        {5, "5", "5 bytes per line, fewer than its 500 bases per line"},
+    };
+    int made = 0;
+    for (const std::string format : {"fastq", "fastq.gz", "fasta"}) {
+        for (const auto& damage : damages) {
+            const auto stem = fixture.dir.File("damaged" + std::to_string(++made));
+            std::string file = fixture.dir.Write(stem + (format == "fasta" ? ".fasta" : ".fastq"),
+                                                 format == "fasta" ? fastaText : text);
+            if (format == "fastq.gz") {
+                Nuvora::BAM::testing::RunCommand("bgzip --index '" + file + "'");
+                file += ".gz";
+            }
+            Nuvora::BAM::FaiIndex::Create(file);
+            // Line 2 is read rb1, a read of 500 bases on one line.
+            Nuvora::BAM::testing::DamageFaiField(file + ".fai", 2, damage.field, damage.value);
+            const auto fofn = fixture.dir.Write(stem + ".fofn", file + "\n");
+            const auto run = RunCluster(fixture.dir, {"--skip-consensus", "--log-level", "INFO",
+                                                      fixture.guides, fofn, stem + "_out"});
+            EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
+            EXPECT_NE(run.err.find("tovra cluster ERROR: [rellix] FAI index ERROR: " + file +
+                                   ".fai, line 2: " + damage.what),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(KivRunnerTest, FastaReadFilesAreRefusedBeforeTheWorkUnlessConsensusIsSkipped)
+{
+    const TwoLoci fixture;
+    std::mt19937 random{11};
+    const auto a = RandomBases(random, 500);
+    const auto reads =
+        WriteIndexedFasta(fixture.dir, "s1.fasta", {{"ra1", a.substr(10, 450)}, {"ra2", a}});
+    const auto out = fixture.dir.File("out");
+
+    auto run = RunCluster(fixture.dir, {"--log-level", "INFO", fixture.guides, reads, out});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.err.ends_with(
+        "tovra cluster ERROR: [rellix] FASTQ reader ERROR: not a recognized FASTQ extension:\n"
+        "  file: " +
+        reads + "\n"))
+        << run.err;
+    EXPECT_EQ(run.err.find("Clustering"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out + "_read_info.txt"));
+
+    run = RunCluster(fixture.dir, {"--skip-consensus", fixture.guides, reads, out});
+    EXPECT_EQ(run.status, 0) << run.err;
 }

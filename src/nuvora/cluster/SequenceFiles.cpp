@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "rellix/fastx/IndexedFastaReader.h"
+#include "rellix/fastx/IndexedFastqReader.h"
+
 namespace Nuvora {
 namespace Selvo {
 
@@ -35,6 +38,16 @@ void CheckSequenceRecord(const std::string& file, uint64_t number, const std::st
         throw std::runtime_error("Malformed FASTQ " + where + " (\"" + name +
                                  "\"): " + std::to_string(qualities) + " quality values for " +
                                  std::to_string(bases) + " bases.");
+    }
+}
+
+void CheckIndexedReadFiles(const std::string& readInput, bool consensus)
+{
+    for (const auto& file : ExpandInputFiles(readInput)) {
+        if (!consensus && HasFastaEnding(file))
+            BAM::IndexedFastaReader{file};
+        else
+            BAM::IndexedFastqReader{file};
     }
 }
 

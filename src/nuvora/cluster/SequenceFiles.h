@@ -24,6 +24,13 @@ void CheckSequenceText(const std::string& file);
 void CheckSequenceRecord(const std::string& file, uint64_t number, const std::string& name,
                          size_t bases, int64_t qualities);
 
+/// Opens the indexed reader the later phases use on every file of the read
+/// input, so that a missing or damaged index stops the run before any read
+/// is assigned. With consensus every file is opened as FASTQ: a FASTA file
+/// fails with the FASTQ reader's extension error, as the consensus needs base
+/// qualities; without it a FASTA file is opened as FASTA.
+void CheckIndexedReadFiles(const std::string& readInput, bool consensus);
+
 /// Calls visit(name, bases) for every record of a guide or read file, in
 /// file order, streaming one record at a time, and returns the number of
 /// records. A name that satisfies HasFastaEnding is read as FASTA, any other

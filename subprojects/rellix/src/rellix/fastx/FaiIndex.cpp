@@ -2,9 +2,12 @@
 
 #include <htslib/faidx.h>
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -16,50 +19,73 @@ namespace Nuvora {
 namespace BAM {
 
 struct FaiIndex::Private {
+    std::string faiFilename;
     std::vector<std::string> names;
     std::unordered_map<std::string, FaiEntry> entries;
 };
 
 namespace {
 
+[[noreturn]] void ThrowLineError(const std::string& faiFilename, uint64_t lineNumber,
+                                 const std::string& what)
+{
+    const std::string file = faiFilename.empty() ? "" : faiFilename + ", ";
+    throw std::runtime_error{"[rellix] FAI index ERROR: " + file + "line " +
+                             std::to_string(lineNumber) + ": " + what};
+}
+
 /// Where an index line is, for its error messages.
 struct IndexLine {
-    const std::string& text;
     uint64_t number;
     const std::string& faiFilename;
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        ThrowLineError(faiFilename, number, what);
+    }
 };
 
-/// Field i (from 0) of the line through the conversion; a field that does not
-/// read as a number names the index file and the line instead of the bare
-/// name of the conversion.
-template <typename Convert>
-auto NumberField(const std::vector<std::string>& fields, size_t i, const char* what,
-                 const IndexLine& line, Convert convert)
+/// Field i (from 0) as a plain decimal number: digits only, within 64 bits.
+/// A sign, blanks or trailing text are refused, as a damaged line must not
+/// turn into some other number ("-2" read as 2^64 - 2).
+uint64_t NumberField(const std::vector<std::string>& fields, size_t i, const char* what,
+                     const IndexLine& line)
 {
-    try {
-        return convert(fields[i]);
-    } catch (const std::logic_error&) {
-        std::ostringstream msg;
-        msg << "[rellix] FAI index ERROR: malformed index line, field " << (i + 1) << " (" << what
-            << ") is not a valid number: '" << fields[i] << "' in line " << line.number << ":\n"
-            << line.text << '\n'
-            << "  file: " << line.faiFilename;
-        throw std::runtime_error{msg.str()};
+    const std::string& text = fields[i];
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || stop != end ||
+        error != std::errc{}) {
+        line.Fail("field " + std::to_string(i + 1) + " (" + what +
+                  ") is not a non-negative decimal number within 64 bits: '" + text + "'");
     }
+    return value;
 }
 
 FaiEntry ParseEntry(const std::vector<std::string>& fields, const IndexLine& line)
 {
-    const auto u64 = [](const std::string& f) { return std::stoull(f); };
-    const auto ul = [](const std::string& f) { return std::stoul(f); };
     FaiEntry entry;
-    entry.length = NumberField(fields, 1, "length", line, u64);
-    entry.offset = NumberField(fields, 2, "offset", line, u64);
-    entry.lineBases = NumberField(fields, 3, "line bases", line, ul);
-    entry.lineWidth = NumberField(fields, 4, "line width", line, ul);
+    entry.length = NumberField(fields, 1, "length", line);
+    entry.offset = NumberField(fields, 2, "offset", line);
+    entry.lineBases = NumberField(fields, 3, "line bases", line);
+    entry.lineWidth = NumberField(fields, 4, "line width", line);
     if (fields.size() == 6) {
-        entry.qualityOffset = NumberField(fields, 5, "quality offset", line,
-                                          [](const std::string& f) { return std::stoll(f); });
+        const uint64_t quality = NumberField(fields, 5, "quality offset", line);
+        if (quality > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            line.Fail("field 6 (quality offset) is beyond 63 bits: '" + fields[5] + "'");
+        entry.qualityOffset = static_cast<int64_t>(quality);
+    }
+    // Readers divide by the line bases and step by the line width.
+    if (entry.lineBases == 0) line.Fail("0 bases per line");
+    if (entry.lineWidth < entry.lineBases) {
+        line.Fail(std::to_string(entry.lineWidth) + " bytes per line, fewer than its " +
+                  std::to_string(entry.lineBases) + " bases per line");
+    }
+    if (!FaiEntry::EndOf(entry.offset, entry) ||
+        (entry.qualityOffset >= 0 &&
+         !FaiEntry::EndOf(static_cast<uint64_t>(entry.qualityOffset), entry))) {
+        line.Fail("the record's extent does not fit in 64 bits");
     }
     return entry;
 }
@@ -68,11 +94,7 @@ FaiEntry ParseEntry(const std::vector<std::string>& fields, const IndexLine& lin
 /// reached, and its reads would be silently lost or counted twice.
 [[noreturn]] void ThrowDuplicateName(const std::string& name, const IndexLine& line)
 {
-    std::ostringstream msg;
-    msg << "[rellix] FAI index ERROR: duplicate sequence name '" << name << "' in line "
-        << line.number << "; names must be unique in a FASTA/FASTQ file\n"
-        << "  file: " << line.faiFilename;
-    throw std::runtime_error{msg.str()};
+    line.Fail("duplicate sequence name '" + name + "'; names must be unique in a FASTA/FASTQ file");
 }
 
 [[noreturn]] void ThrowFieldCount(size_t observed, const std::string& line,
@@ -85,6 +107,23 @@ FaiEntry ParseEntry(const std::vector<std::string>& fields, const IndexLine& lin
         << line << '\n'
         << "  file: " << faiFilename;
     throw std::runtime_error{msg.str()};
+}
+
+/// Checks that the bytes from `start` for the entry's bases lie inside the
+/// data; `what` names the start in errors ("offset", "quality offset").
+void CheckInside(const char* what, uint64_t start, const FaiEntry& entry, uint64_t dataSize,
+                 const IndexLine& line)
+{
+    if (start > dataSize) {
+        line.Fail(std::string{what} + " " + std::to_string(start) +
+                  " is past the end of the data (" + std::to_string(dataSize) + " bytes)");
+    }
+    const uint64_t end = *FaiEntry::EndOf(start, entry);
+    if (end > dataSize) {
+        line.Fail("the record's " + std::to_string(entry.length) + " bases from " + what + " " +
+                  std::to_string(start) + " end at byte " + std::to_string(end) +
+                  ", past the end of the data (" + std::to_string(dataSize) + " bytes)");
+    }
 }
 
 }  // namespace
@@ -103,13 +142,16 @@ FaiIndex::FaiIndex(const std::string& faiFilename) : FaiIndex{}
         throw std::runtime_error{msg.str()};
     }
 
+    d_->faiFilename = faiFilename;
     std::string line;
     uint64_t number = 0;
     while (std::getline(in, line)) {
+        // An index written with Windows line ends.
+        if (line.ends_with('\r')) line.pop_back();
         const std::vector<std::string> fields = Split(line, '\t');
         if (fields.size() != 5 && fields.size() != 6)
             ThrowFieldCount(fields.size(), line, faiFilename);
-        const IndexLine where{line, ++number, faiFilename};
+        const IndexLine where{++number, faiFilename};
         if (HasSequence(fields[0])) ThrowDuplicateName(fields[0], where);
         Add(fields[0], ParseEntry(fields, where));
     }
@@ -128,6 +170,24 @@ void FaiIndex::Create(const std::string& dataFilename)
             << "  file: " << dataFilename;
         AppendErrnoReason(msg);
         throw std::runtime_error{msg.str()};
+    }
+}
+
+void FaiIndex::CheckFits(uint64_t dataSize, uint64_t maxLineWidth) const
+{
+    // Names are unique once loaded, so row i is line i + 1 of the file.
+    for (size_t row = 0; row < d_->names.size(); ++row) {
+        const IndexLine where{row + 1, d_->faiFilename};
+        const FaiEntry& entry = Entry(d_->names[row]);
+        if (entry.lineWidth > maxLineWidth) {
+            where.Fail(std::to_string(entry.lineWidth) + " bytes per line, more than the " +
+                       std::to_string(maxLineWidth) + " this reader holds");
+        }
+        CheckInside("offset", entry.offset, entry, dataSize, where);
+        if (entry.qualityOffset >= 0) {
+            CheckInside("quality offset", static_cast<uint64_t>(entry.qualityOffset), entry,
+                        dataSize, where);
+        }
     }
 }
 

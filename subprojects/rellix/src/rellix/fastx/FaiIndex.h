@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,10 +19,12 @@ class FaiIndex {
 public:
     FaiIndex();
 
-    /// Loads an index file. Throws std::runtime_error when the file cannot be
-    /// opened or a line does not have 5 or 6 fields, and the standard
-    /// conversion errors (std::invalid_argument, std::out_of_range) for a
-    /// field that is not a number.
+    /// Loads an index file, checking every line as it is read. Throws
+    /// std::runtime_error when the file cannot be opened, a line does not
+    /// have 5 or 6 fields, a field is not a plain decimal number within 64
+    /// bits, a line has 0 bases per line or fewer bytes than bases per line,
+    /// or a name comes twice; the errors name the file and the line ("x.fai,
+    /// line 3: ..."). A line may end in CR LF.
     explicit FaiIndex(const std::string& faiFilename);
 
     FaiIndex(FaiIndex&&) noexcept;
@@ -33,6 +36,14 @@ public:
     /// Writes dataFilename + ".fai" (FASTA or FASTQ, plain or BGZF) through
     /// htslib.
     static void Create(const std::string& dataFilename);
+
+    /// Throws std::runtime_error naming the index file and the line when a
+    /// record's offset, or its bases (and qualities) laid out in lines, reach
+    /// past dataSize bytes of (uncompressed) data, or when its line width is
+    /// above maxLineWidth. Readers call it before their first seek, so that
+    /// no index entry can send them outside the data.
+    void CheckFits(uint64_t dataSize,
+                   uint64_t maxLineWidth = std::numeric_limits<uint64_t>::max()) const;
 
     bool HasSequence(const std::string& name) const;
     const std::vector<std::string>& Names() const;

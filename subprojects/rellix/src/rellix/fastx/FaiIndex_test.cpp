@@ -4,8 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "rellix/fastx/IndexedFastaReader.h"
+#include "rellix/fastx/IndexedFastqReader.h"
+#include "rellix/testing/DamagedIndex.h"
 #include "rellix/testing/Fixtures.h"
 
 using namespace Nuvora::BAM;
@@ -107,30 +112,147 @@ TEST(FaiIndexTest, MalformedLinesNameTheirFieldCount)
     }
 }
 
-TEST(FaiIndexTest, BadFieldsAndRepeatedNamesNameTheFileAndLine)
+TEST(FaiIndexTest, BadLinesNameTheFileAndLine)
 {
     const TempDirectory dir;
     const std::string ok = "chr1\t150\t19\t60\t61\n";
+    const std::string notNumber = " is not a non-negative decimal number within 64 bits: ";
     struct Case {
         std::string contents, message;
     };
     const Case cases[] = {
-        {ok + "chr2\tabc\t19\t60\t61\n",
-         "malformed index line, field 2 (length) is not a valid number: 'abc' in line 2:\n"
-         "chr2\tabc\t19\t60\t61\n"},
-        {"r\t1\t2\t3\t4\tx\n",
-         "malformed index line, field 6 (quality offset) is not a valid "
-         "number: 'x' in line 1:\nr\t1\t2\t3\t4\tx\n"},
+        {ok + "chr2\tabc\t19\t60\t61\n", "line 2: field 2 (length)" + notNumber + "'abc'"},
+        {"r\t1\t2\t3\t4\tx\n", "line 1: field 6 (quality offset)" + notNumber + "'x'"},
         {"r\t1\t99999999999999999999\t3\t4\n",
-         "malformed index line, field 3 (offset) is not a valid number: '99999999999999999999' in "
-         "line 1:\nr\t1\t99999999999999999999\t3\t4\n"},
+         "line 1: field 3 (offset)" + notNumber + "'99999999999999999999'"},
+        // What the standard conversions would have read as another number.
+        {"r\t1\t-2\t3\t4\n", "line 1: field 3 (offset)" + notNumber + "'-2'"},
+        {"r\t1\t+2\t3\t4\n", "line 1: field 3 (offset)" + notNumber + "'+2'"},
+        {"r\t1\t 2\t3\t4\n", "line 1: field 3 (offset)" + notNumber + "' 2'"},
+        {"r\t1\t2\t3x\t4\n", "line 1: field 4 (line bases)" + notNumber + "'3x'"},
+        {"r\t1\t2\t\t4\n", "line 1: field 4 (line bases)" + notNumber + "''"},
+        {"r\t1\t2\t3\t4\t9223372036854775808\n",
+         "line 1: field 6 (quality offset) is beyond 63 bits: '9223372036854775808'"},
+        {ok + "r/1/ccs\t1406\t22\t0\t1407\n", "line 2: 0 bases per line"},
+        {"r\t10\t2\t10\t5\n", "line 1: 5 bytes per line, fewer than its 10 bases per line"},
+        {"r\t18446744073709551615\t2\t1\t2\n",
+         "line 1: the record's extent does not fit in 64 bits"},
+        {"r\t10\t18446744073709551610\t10\t11\n",
+         "line 1: the record's extent does not fit in 64 bits"},
         {ok + "chr2\t1\t2\t3\t4\n" + ok,
-         "duplicate sequence name 'chr1' in line 3; names must be unique in a FASTA/FASTQ file\n"},
+         "line 3: duplicate sequence name 'chr1'; names must be unique in a FASTA/FASTQ file"},
     };
     for (const Case& c : cases) {
         const std::string fai = dir.Write("bad.fai", c.contents);
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { FaiIndex{fai}; }),
-                  "[rellix] FAI index ERROR: " + c.message + "  file: " + fai);
+                  "[rellix] FAI index ERROR: " + fai + ", " + c.message)
+            << c.contents;
+    }
+}
+
+TEST(FaiIndexTest, CheckFitsRefusesRecordsReachingPastTheData)
+{
+    const TempDirectory dir;
+    // 25 bases in lines of 10 every 11 bytes: 2 lines and 5 bases
+    // take 27 bytes.
+    const FaiIndex index{dir.Write("x.fai",
+                                   "ok\t25\t15\t10\t11\t45\n"
+                                   "empty\t0\t72\t1\t2\n")};
+    EXPECT_NO_THROW(index.CheckFits(72));
+    struct Case {
+        uint64_t dataSize, maxLineWidth;
+        std::string message;
+    };
+    const Case cases[] = {
+        {71, 100,
+         "line 1: the record's 25 bases from quality offset 45 end at byte 72, past the end of the "
+         "data (71 bytes)"},
+        {41, 100,
+         "line 1: the record's 25 bases from offset 15 end at byte 42, past the end of the data "
+         "(41 bytes)"},
+        {14, 100, "line 1: offset 15 is past the end of the data (14 bytes)"},
+        {72, 10, "line 1: 11 bytes per line, more than the 10 this reader holds"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.CheckFits(c.dataSize, c.maxLineWidth); }),
+                  "[rellix] FAI index ERROR: " + dir.File("x.fai") + ", " + c.message);
+    }
+}
+
+namespace {
+
+/// A data file of two records and its index, for damaging line 2 of the
+/// index: plain or bgzipped FASTQ or FASTA.
+struct IndexedData {
+    IndexedData(const TempDirectory& dir, const std::string& name, bool bgzip)
+    {
+        const bool fastq = name.ends_with(".fq");
+        const std::string text = fastq ? "@r1\nACGTACGTAC\n+\nIIIIIIIIII\n"
+                                         "@r2\nGGCCTTAAGG\n+\nIIIIIIIIII\n"
+                                       : ">r1\nACGTACGTAC\n>r2\nGGCCTTAAGG\n";
+        dataSize = text.size();
+        r2Offset = fastq ? 32 : 19;
+        file = dir.Write(name, text);
+        if (bgzip) {
+            RunCommand("bgzip --index '" + file + "'");
+            file += ".gz";
+        }
+        FaiIndex::Create(file);
+        fai = file + ".fai";
+    }
+
+    std::string file, fai;
+    uint64_t dataSize = 0;
+    uint64_t r2Offset = 0;  ///< where the bases of r2 start
+};
+
+}  // namespace
+
+TEST(FaiIndexTest, DamagedIndexesStopEveryIndexedReaderBeforeItsFirstSeek)
+{
+    const TempDirectory dir;
+    struct Damage {
+        size_t field;
+        std::string value;
+        std::function<std::string(const IndexedData&)> what;
+    };
+    const Damage damages[] = {
+        {3, "-2",
+         [](const IndexedData&) {
+             return "field 3 (offset) is not a non-negative decimal number within 64 bits: '-2'";
+         }},
+        {3, "100000",
+         [](const IndexedData& data) {
+             return "offset 100000 is past the end of the data (" + std::to_string(data.dataSize) +
+                    " bytes)";
+         }},
+        {2, "100",  // starts inside the data, but does not end there
+         [](const IndexedData& data) {
+             return "the record's 100 bases from offset " + std::to_string(data.r2Offset) +
+                    " end at byte " + std::to_string(data.r2Offset + 9 * 11 + 10) +
+                    ", past the end of the data (" + std::to_string(data.dataSize) + " bytes)";
+         }},
+        {4, "0", [](const IndexedData&) { return "0 bases per line"; }},
+        {5, "5",
+         [](const IndexedData&) { return "5 bytes per line, fewer than its 10 bases per line"; }},
+    };
+    const std::function<void(const std::string&)> readers[] = {
+        [](const std::string& file) { IndexedFastqReader{file}.Subsequence("r2", 0, 10); },
+        [](const std::string& file) { IndexedFastaReader{file}.Subsequence("r2", 0, 10); },
+    };
+    int made = 0;
+    for (const std::string format : {"fq", "fa"}) {
+        for (const bool bgzip : {false, true}) {
+            for (const Damage& damage : damages) {
+                const IndexedData data{dir, std::to_string(++made) + "." + format, bgzip};
+                DamageFaiField(data.fai, 2, damage.field, damage.value);
+                const auto& read = readers[format == "fq" ? 0 : 1];
+                EXPECT_EQ(
+                    ErrorOf<std::runtime_error>([&] { read(data.file); }),
+                    "[rellix] FAI index ERROR: " + data.fai + ", line 2: " + damage.what(data))
+                    << data.file;
+            }
+        }
     }
 }
 

@@ -3,9 +3,13 @@
 #include <htslib/faidx.h>
 
 #include <cerrno>
+#include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/fastx/FaiIndex.h"
+#include "rellix/fastx/UncompressedSize.h"
 #include "rellix/files/Deleters.h"
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/StringUtilities.h"
@@ -13,6 +17,9 @@
 namespace Nuvora {
 namespace BAM {
 namespace {
+
+/// htslib keeps the line values of an index line in an int.
+constexpr uint64_t kMaxLineWidth = std::numeric_limits<int>::max();
 
 struct FaiDestroyer {
     void operator()(faidx_t* index) const noexcept { fai_destroy(index); }
@@ -26,7 +33,17 @@ struct IndexedFastaReader::Private {
     {
         errno = 0;
         index.reset(fai_load3(fastaFilename.c_str(), faiFilename.c_str(), nullptr, 0));
-        if (!index) {
+        if (index) {
+            // htslib takes the index's numbers as they come and divides by the
+            // line bases of every fetch: a damaged line must stop here.
+            FaiIndex{faiFilename}.CheckFits(UncompressedSize(fastaFilename), kMaxLineWidth);
+        } else {
+            // Our own reading names the line that is wrong, where htslib's
+            // loader only fails; an index that cannot be opened is left to
+            // the message below.
+            const int loadErrno = errno;
+            if (std::ifstream{faiFilename}) FaiIndex{faiFilename};
+            errno = loadErrno;
             std::ostringstream msg;
             msg << "[rellix] FASTA reader ERROR: could not load FAI index data:\n"
                 << "  FASTA file: " << fastaFilename << '\n'

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/files/ErrnoReason.h"
 #include "rellix/fastx/internal/IndexedFastqFetch.h"
+#include "rellix/files/ErrnoReason.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -75,6 +75,7 @@ IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename)
       state_{std::make_unique<ParserState>(BgzfSource{OpenIndexedBgzf(filename), filename},
                                            kReadBufferSize)}
 {
+    CheckIndexFitsData();
 }
 
 IndexedFastqBgzfReader::~IndexedFastqBgzfReader() = default;

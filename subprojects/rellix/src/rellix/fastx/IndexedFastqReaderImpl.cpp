@@ -3,9 +3,10 @@
 #include <stdexcept>
 
 #include "rellix/fastx/BgzipUtility.h"
-#include "rellix/files/FileExtensions.h"
 #include "rellix/fastx/IndexedFastqBgzfReader.h"
 #include "rellix/fastx/IndexedFastqTextReader.h"
+#include "rellix/fastx/UncompressedSize.h"
+#include "rellix/files/FileExtensions.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -40,6 +41,11 @@ IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename)
 }
 
 IndexedFastqReaderImpl::~IndexedFastqReaderImpl() = default;
+
+void IndexedFastqReaderImpl::CheckIndexFitsData() const
+{
+    index_.CheckFits(UncompressedSize(fastqFilename_));
+}
 
 std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename)
 {

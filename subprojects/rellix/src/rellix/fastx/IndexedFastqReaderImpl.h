@@ -37,6 +37,10 @@ protected:
     /// Loads fastqFilename + ".fai".
     explicit IndexedFastqReaderImpl(std::string fastqFilename);
 
+    /// Refuses an index whose entries reach outside the data; the
+    /// implementations call it once the file has opened, before any seek.
+    void CheckIndexFitsData() const;
+
     std::string fastqFilename_;
     std::string faiFilename_;
     FaiIndex index_;

@@ -156,8 +156,8 @@ TEST_F(IndexedFastqReaderTest, DamagedBgzfIsAnError)
     const std::string damaged = dir.Write("damaged.fq.gz", bytes.substr(0, bytes.size() / 2));
     dir.Write("damaged.fq.gz.fai", ReadFile(bgzf + ".fai"));
     dir.Write("damaged.fq.gz.gzi", ReadFile(bgzf + ".gzi"));
-    IndexedFastqReader reader{damaged};
-    EXPECT_THROW(reader.Subsequence("read4", 0, 1), std::runtime_error);
+    // Found when the reader measures the data, before any record is read.
+    EXPECT_THROW(IndexedFastqReader{damaged}, std::runtime_error);
 }
 
 TEST_F(IndexedFastqReaderTest, CopiesAreIndependentReaders)

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "rellix/files/Deleters.h"
 #include "rellix/fastx/internal/IndexedFastqFetch.h"
+#include "rellix/files/Deleters.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -59,6 +59,7 @@ IndexedFastqTextReader::IndexedFastqTextReader(const std::string& filename)
       state_{
           std::make_unique<ParserState>(StdioSource{OpenFile(filename), filename}, kReadBufferSize)}
 {
+    CheckIndexFitsData();
 }
 
 IndexedFastqTextReader::~IndexedFastqTextReader() = default;
