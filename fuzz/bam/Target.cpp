@@ -148,6 +148,28 @@ void ReadRecord(const BamRecord& record)
     RoundTripTags(record);
 }
 
+/// True when the header declares more text or more references than the
+/// input holds. htslib allocates what the header declares before it reads
+/// (up to 2 GB for the text, 12 bytes per reference), then fails on the
+/// short file: a quick clean error in a normal build, but seconds of
+/// allocator work under the sanitizers, which the fuzzer would report as a
+/// hang or as running out of memory. Nothing of the project's runs there.
+bool DeclaresMoreThanItHolds(std::string_view bytes)
+{
+    const auto int32At = [&](size_t offset) -> int64_t {
+        if (bytes.size() < offset + 4) return 0;
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+        }
+        return static_cast<int32_t>(value);
+    };
+    const int64_t textLength = int32At(4);
+    if (textLength > static_cast<int64_t>(bytes.size())) return true;
+    if (textLength < 0) return false;
+    return int32At(8 + static_cast<size_t>(textLength)) > static_cast<int64_t>(bytes.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -155,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLogs();
 
     const std::string_view bytes{reinterpret_cast<const char*>(data), size};
+    if (DeclaresMoreThanItHolds(bytes)) return 0;
     try {
         BAM::BamReader reader{Fuzz::WriteScratchBgzf("input.bam", bytes, false)};
         Try([&] { reader.Header().ToSam(); });
