@@ -148,26 +148,48 @@ void ReadRecord(const BamRecord& record)
     RoundTripTags(record);
 }
 
-/// True when the header declares more text or more references than the
-/// input holds. htslib allocates what the header declares before it reads
-/// (up to 2 GB for the text, 12 bytes per reference), then fails on the
-/// short file: a quick clean error in a normal build, but seconds of
-/// allocator work under the sanitizers, which the fuzzer would report as a
-/// hang or as running out of memory. Nothing of the project's runs there.
+/// True when the header or a record declares more bytes (text, references,
+/// record length) than the whole input holds. htslib allocates what is
+/// declared before it reads (up to 2 GB for a record or the header text,
+/// 12 bytes per reference), then fails on the short file: a quick clean
+/// error in a normal build, but seconds of allocator work under the
+/// sanitizers, which the fuzzer would report as a hang or as running out of
+/// memory. None of the project's code runs there. Smaller damaged sizes
+/// still reach the reader.
 bool DeclaresMoreThanItHolds(std::string_view bytes)
 {
-    const auto int32At = [&](size_t offset) -> int64_t {
-        if (bytes.size() < offset + 4) return 0;
+    const auto size = static_cast<int64_t>(bytes.size());
+    const auto int32At = [&](int64_t offset) -> int64_t {
         uint32_t value = 0;
-        for (size_t i = 0; i < 4; ++i) {
+        for (int64_t i = 0; i < 4; ++i) {
             value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
         }
         return static_cast<int32_t>(value);
     };
-    const int64_t textLength = int32At(4);
-    if (textLength > static_cast<int64_t>(bytes.size())) return true;
+    int64_t offset = 4;  // after the magic
+    if (offset + 4 > size) return false;
+    const int64_t textLength = int32At(offset);
+    if (textLength > size) return true;
     if (textLength < 0) return false;
-    return int32At(8 + static_cast<size_t>(textLength)) > static_cast<int64_t>(bytes.size());
+    offset += 4 + textLength;
+    if (offset + 4 > size) return false;
+    const int64_t references = int32At(offset);
+    if (references > size) return true;
+    if (references < 0) return false;
+    offset += 4;
+    for (int64_t i = 0; i < references; ++i) {
+        if (offset + 4 > size) return false;
+        const int64_t nameLength = int32At(offset);
+        if (nameLength < 0 || nameLength > size) return nameLength > size;
+        offset += 8 + nameLength;
+    }
+    while (offset + 4 <= size) {
+        const int64_t recordLength = int32At(offset);
+        if (recordLength > size) return true;
+        if (recordLength < 0) return false;
+        offset += 4 + recordLength;
+    }
+    return false;
 }
 
 }  // namespace
