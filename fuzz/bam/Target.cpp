@@ -150,7 +150,7 @@ void ReadRecord(const BamRecord& record)
 
 /// True when the header or a record declares more bytes (text, references,
 /// record length) than the whole input holds. htslib allocates what is
-/// declared before it reads (up to 2 GB for a record or the header text,
+/// declared before it reads (up to 4 GB for the header text, 2 GB for a record,
 /// 12 bytes per reference), then fails on the short file: a quick clean
 /// error in a normal build, but seconds of allocator work under the
 /// sanitizers, which the fuzzer would report as a hang or as running out of
@@ -159,28 +159,31 @@ void ReadRecord(const BamRecord& record)
 bool DeclaresMoreThanItHolds(std::string_view bytes)
 {
     const auto size = static_cast<int64_t>(bytes.size());
-    const auto int32At = [&](int64_t offset) -> int64_t {
+    // htslib reads text and name lengths unsigned, counts and record lengths
+    // signed.
+    const auto uint32At = [&](int64_t offset) -> int64_t {
         uint32_t value = 0;
         for (int64_t i = 0; i < 4; ++i) {
             value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
         }
-        return static_cast<int32_t>(value);
+        return value;
+    };
+    const auto int32At = [&](int64_t offset) -> int64_t {
+        return static_cast<int32_t>(static_cast<uint32_t>(uint32At(offset)));
     };
     int64_t offset = 4;  // after the magic
     if (offset + 4 > size) return false;
-    const int64_t textLength = int32At(offset);
+    const int64_t textLength = uint32At(offset);
     if (textLength > size) return true;
-    if (textLength < 0) return false;
     offset += 4 + textLength;
     if (offset + 4 > size) return false;
     const int64_t references = int32At(offset);
     if (references > size) return true;
-    if (references < 0) return false;
     offset += 4;
     for (int64_t i = 0; i < references; ++i) {
         if (offset + 4 > size) return false;
-        const int64_t nameLength = int32At(offset);
-        if (nameLength < 0 || nameLength > size) return nameLength > size;
+        const int64_t nameLength = uint32At(offset);
+        if (nameLength > size) return true;
         offset += 8 + nameLength;
     }
     while (offset + 4 <= size) {
