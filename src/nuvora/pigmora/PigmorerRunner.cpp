@@ -4,6 +4,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/pigmora/ClusterTags.h"
+#include "nuvora/pigmora/InputSortOrder.h"
 #include "nuvora/pigmora/OutputCleanup.h"
 #include "nuvora/pigmora/PigmorerReadInfo.h"
 #include "nuvora/pigmora/PigmorerSettings.h"
@@ -54,6 +55,10 @@ int PigmorerRunner(const CLI_v2::Results& results)
     NUVORA_LOG_INFO << "Welcome to Pigmora.";
     const PigmorerSettings settings{results};
     if (const std::optional<std::string> problem = SettingsProblem(settings)) {
+        NUVORA_LOG_ERROR << *problem;
+        return 1;
+    }
+    if (const std::optional<std::string> problem = InputSortOrderProblem(settings.inputBam)) {
         NUVORA_LOG_ERROR << *problem;
         return 1;
     }
