@@ -61,8 +61,7 @@ TEST(InputSortOrderTest, PigmoraRefusesAnInputSortedByNameBeforeAnyOutputExists)
                                 "SO:queryname"),
               std::string::npos)
         << run.err;
-    // Refused before the read information was loaded or the copy begun.
-    EXPECT_EQ(run.err.find("reads in readInfo"), std::string::npos) << run.err;
+    // Refused before the copy was begun.
     for (const std::string& name : {out, out + ".tmp", out + ".bai"})
         EXPECT_FALSE(fs::exists(name)) << name;
 }

@@ -58,13 +58,13 @@ int PigmorerRunner(const CLI_v2::Results& results)
         NUVORA_LOG_ERROR << *problem;
         return 1;
     }
+
+    const PigmorerReadInfoMap readInfo = loadReadInfo(settings);
+    NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";
     if (const std::optional<std::string> problem = InputSortOrderProblem(settings.inputBam)) {
         NUVORA_LOG_ERROR << *problem;
         return 1;
     }
-
-    const PigmorerReadInfoMap readInfo = loadReadInfo(settings);
-    NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";
 
     // Format and end-of-file checks before anything is written: a truncated
     // input must fail here, not after half its records were copied.
