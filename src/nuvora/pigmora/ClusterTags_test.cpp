@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <string>
 
 #include "nuvora/pigmora/PigmorerReadInfo.h"
 #include "rellix/record/BamRecord.h"
@@ -10,6 +12,16 @@
 using namespace Nuvora::Selvo;
 using Nuvora::BAM::BamRecord;
 using Nuvora::BAM::Tag;
+
+TEST(ClusterTagsTest, PaletteHoldsTheTwelveColoursInOrder)
+{
+    // Written out here rather than taken from the header, so that a changed or
+    // moved entry shows.
+    const std::array<std::string, 12> colours{
+        "166,206,227", "31,120,180", "178,223,138", "51,160,44",  "251,154,153", "227,26,28",
+        "253,191,111", "255,127,0",  "202,178,214", "106,61,154", "255,255,153", "177,89,40"};
+    EXPECT_EQ(ClusterPalette, colours);
+}
 
 TEST(ClusterTagsTest, ColourIndexIsTheClusterNumberModuloTwelveAsUnsigned)
 {

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "nuvora/cluster/testing/CapturedLog.h"
+#include "nuvora/cluster/ClusterOutput.h"
 #include "nuvora/pigmora/PigmorerSettings.h"
 #include "rellix/testing/TempDirectory.h"
 
@@ -15,12 +16,18 @@ using Nuvora::BAM::testing::TempDirectory;
 
 namespace {
 
-/// A line as "tovra cluster" writes it: the name, guide and cluster where
-/// the loader looks.
-std::string Line(const std::string& name, const std::string& guide, const std::string& cluster)
+/// A line as "tovra cluster" writes it, so that a change of its layout shows
+/// here.
+std::string Line(const std::string& name, const std::string& guide, int32_t cluster)
 {
-    return name + " " + guide + " + second 0.9 f:10/s:1/sum:11 s1.fastq " + "label " + cluster +
-           " 0.99 2 0.000000\n";
+    ReadInfo read;
+    read.name = name;
+    read.guide = guide;
+    read.secondGuide = "NA";
+    read.readFile = "dir/s1.fastq";
+    read.label = "011";
+    read.cluster = cluster;
+    return ReadInfoLine(read, 3, 0.0);
 }
 
 PigmorerReadInfoMap Load(const TempDirectory& dir, const std::string& text)
@@ -31,15 +38,22 @@ PigmorerReadInfoMap Load(const TempDirectory& dir, const std::string& text)
 }
 
 /// The message of what loading the text throws, or "" when it does not.
-template <typename Exception>
 std::string LoadError(const TempDirectory& dir, const std::string& text)
 {
     try {
         Load(dir, text);
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         return e.what();
     }
     return "";
+}
+
+/// The text with every line end written as CR LF.
+std::string WithCrLf(const std::string& text)
+{
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string{"\r\n"} : std::string{c};
+    return crlf;
 }
 
 }  // namespace
@@ -47,43 +61,59 @@ std::string LoadError(const TempDirectory& dir, const std::string& text)
 TEST(PigmorerReadInfoTest, KeepsNameGuideAndClusterOfEveryLine)
 {
     const TempDirectory dir;
-    Nuvora::Selvo::testing::CapturedLog log{Nuvora::Logging::LogLevel::WARN};
     const auto map =
-        Load(dir, Line("m1/1/ccs", "locus1", "0") + Line("m1/2/ccs", "locus2", "3abc") +
-                      Line("m1/3/ccs", "locus2", "-5") + "short line of eight fields a b c\n" +
-                      "m1/4/ccs  locus1 + x 0.9 f s 5 7 0.1 2 0\n" + Line("m1/5/ccs", "g", "12") +
-                      "\n\n");
-    ASSERT_EQ(map.size(), 5u);
-    EXPECT_EQ(map.at("m1/1/ccs").guide, "locus1");
-    EXPECT_EQ(map.at("m1/1/ccs").clusterNumber, 0);
-    // The cluster field stands as written; its number is read as far as it goes.
-    EXPECT_EQ(map.at("m1/2/ccs").cluster, "3abc");
-    EXPECT_EQ(map.at("m1/2/ccs").clusterNumber, 3);
-    EXPECT_EQ(map.at("m1/3/ccs").clusterNumber, -5);
-    // Two blanks in a row make an empty field, which shifts the others.
-    EXPECT_EQ(map.at("m1/4/ccs").guide, "");
-    EXPECT_EQ(map.at("m1/4/ccs").cluster, "5");
-    EXPECT_EQ(map.at("m1/5/ccs").clusterNumber, 12);
-    EXPECT_EQ(log.Messages("WARN", "loadReadInfo"),
-              std::vector<std::string>{"Too few columns: \"short line of eight fields a b c\""});
+        Load(dir, Line("m1/1/ccs", "locus1", 0) + Line("m1/2/ccs", "locus2", 13) +
+                      Line("m1/3/ccs", "locus2", -5) + Line("m1/4/ccs", "g", INT_MIN) + "\n\n");
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_EQ(map.at("m1/1/ccs"), (PigmorerReadInfo{"locus1", "0", 0}));
+    EXPECT_EQ(map.at("m1/2/ccs"), (PigmorerReadInfo{"locus2", "13", 13}));
+    EXPECT_EQ(map.at("m1/3/ccs"), (PigmorerReadInfo{"locus2", "-5", -5}));
+    EXPECT_EQ(map.at("m1/4/ccs"), (PigmorerReadInfo{"g", "-2147483648", INT_MIN}));
+}
+
+TEST(PigmorerReadInfoTest, LineEndsAndByteOrderMarkOfEditorsAreDropped)
+{
+    const TempDirectory dir;
+    const std::string clean = Line("m1/1/ccs", "locus1", 0) + Line("m1/2/ccs", "locus2", 1) + "\n";
+    const PigmorerReadInfoMap expected = Load(dir, clean);
+    ASSERT_EQ(expected.size(), 2u);
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& text : {WithCrLf(clean), bom + clean, bom + WithCrLf(clean)})
+        EXPECT_EQ(Load(dir, text), expected) << text;
 }
 
 TEST(PigmorerReadInfoTest, ErrorsNameTheFileTheLineOrTheRead)
 {
     const TempDirectory dir;
     const std::string file = dir.File("read_info.txt");
+    const std::string good = Line("r1", "g", 1);
+    const std::string twelve = "r2 g + NA 1 f:1/s:0/sum:1 s.fastq 01 ";
     const std::vector<std::pair<std::string, std::string>> table{
-        {Line("r1", "g", "1") + "\n" + Line("r2", "g", "2"),
-         "Empty line 2 in read info file: \"" + file + "\""},
-        {"\n\n" + Line("r1", "g", "1"), "Empty line 1 in read info file: \"" + file + "\""},
-        {Line("r1", "g", "1") + Line("r2", "g", "2") + Line("r1", "h", "3"),
-         "Duplicate read : \"r1\""}};
-    for (const auto& [text, message] : table)
-        EXPECT_EQ(LoadError<std::runtime_error>(dir, text), message) << text;
-
-    EXPECT_EQ(LoadError<std::invalid_argument>(dir, Line("r1", "g", "x1")), "stoi");
-    EXPECT_EQ(LoadError<std::out_of_range>(dir, Line("r1", "g", "2147483648")), "stoi");
-    EXPECT_EQ(Load(dir, Line("r1", "g", "-2147483648")).at("r1").clusterNumber, INT32_MIN);
+        {good + "\n" + Line("r2", "g", 2), "Empty line 2 in read info file: \"" + file + "\""},
+        {"\n\n" + good, "Empty line 1 in read info file: \"" + file + "\""},
+        {good + Line("r2", "g", 2) + Line("r1", "h", 3), "Duplicate read : \"r1\""},
+        // Two blanks in a row: an empty field rather than shifted fields.
+        {good + "r2  g + NA 1 f:1/s:0/sum:1 s.fastq 01 2 1.0 3\n",
+         file + ", line 2: field 2 is empty (fields are separated by one blank): \"r2  g + NA 1 "
+                "f:1/s:0/sum:1 s.fastq 01 2 1.0 3\""},
+        {good + twelve + "2 1.0 3  \n",
+         file + ", line 2: field 12 is empty (fields are separated by one blank): \"" + twelve +
+             "2 1.0 3  \""},
+        {good + twelve + "x1 1.0 3 0.0\n",
+         file + ", line 2: the cluster \"x1\" is not a 32-bit integer"},
+        {good + twelve + "3abc 1.0 3 0.0\n",
+         file + ", line 2: the cluster \"3abc\" is not a 32-bit integer"},
+        {good + twelve + "2147483648 1.0 3 0.0\n",
+         file + ", line 2: the cluster \"2147483648\" is not a 32-bit integer"},
+        {good + twelve + "+2 1.0 3 0.0\n",
+         file + ", line 2: the cluster \"+2\" is not a 32-bit integer"},
+        {good + "short line of eight fields a b c\n",
+         file + ", line 2: Too few columns: \"short line of eight fields a b c\""},
+        {good + twelve + "2 1.0 3 0.0 extra\n",
+         file + ", line 2: Too many columns: \"" + twelve + "2 1.0 3 0.0 extra\""},
+        // The byte-order mark does not shift the line count.
+        {"\xEF\xBB\xBFr1 g\r\n", file + ", line 1: Too few columns: \"r1 g\""}};
+    for (const auto& [text, message] : table) EXPECT_EQ(LoadError(dir, text), message) << text;
 }
 
 TEST(PigmorerReadInfoTest, AFileThatCannotBeReadIsAnErrorNotAnEmptyTable)

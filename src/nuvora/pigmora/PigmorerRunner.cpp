@@ -9,6 +9,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/pigmora/ClusterTags.h"
+#include "nuvora/pigmora/InputSortOrder.h"
 #include "nuvora/pigmora/PigmorerReadInfo.h"
 #include "nuvora/pigmora/PigmorerSettings.h"
 #include "nuvora/pigmora/ThreadedBamReader.h"
@@ -84,6 +85,10 @@ int PigmorerRunner(const CLI_v2::Results& results)
 
     const PigmorerReadInfoMap readInfo = loadReadInfo(settings);
     NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";
+    if (const std::optional<std::string> problem = InputSortOrderProblem(settings.inputBam)) {
+        NUVORA_LOG_ERROR << *problem;
+        return 1;
+    }
 
     // Format and end-of-file checks before anything is written: a truncated
     // input must fail here, not after half its records were copied. The

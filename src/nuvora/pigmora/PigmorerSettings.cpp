@@ -2,20 +2,12 @@
 
 #include <sys/stat.h>
 
-#include "cli2/BuiltInOptions.h"
 #include "cli2/Results.h"
 #include "nuvora/pigmora/PigmorerInterface.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
-
-uint64_t WriterThreads(const CLI_v2::Results& results)
-{
-    if (results[CLI_v2::internal::BuiltInOptions::NumThreads].IsUserProvided())
-        return results.NumThreads();
-    return PigmorerSettings::DefaultWriterThreads;
-}
 
 /// True when both names reach the same file (device and inode); a name that
 /// reaches no file is the same as nothing.
@@ -33,7 +25,7 @@ PigmorerSettings::PigmorerSettings(const CLI_v2::Results& results)
     : readInfoFile{results[PigmorerArguments::ReadInfoFile]},
       inputBam{results[PigmorerArguments::InputBam]},
       outputBam{results[PigmorerArguments::OutputBam]},
-      writerThreads{WriterThreads(results)}
+      writerThreads{results.NumThreads()}
 {
 }
 

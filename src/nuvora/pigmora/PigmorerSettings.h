@@ -14,10 +14,7 @@ namespace Selvo {
 /// The settings of one "pigmora" run, read from the command line before any
 /// file is opened.
 struct PigmorerSettings {
-    /// The writer's compression threads when -j is not given.
-    static constexpr uint64_t DefaultWriterThreads = 4;
-
-    /// Empty names and the default thread count.
+    /// Empty names; compression on one thread per processor.
     PigmorerSettings() = default;
     /// A positional argument missing from the command line throws
     /// std::out_of_range.
@@ -26,9 +23,9 @@ struct PigmorerSettings {
     std::string readInfoFile;
     std::string inputBam;
     std::string outputBam;
-    /// BGZF compression threads of the output: -j when given (0 meaning every
-    /// processor), otherwise DefaultWriterThreads.
-    uint64_t writerThreads = DefaultWriterThreads;
+    /// BGZF compression threads of the output: -j, where 0 (also the default)
+    /// means one per processor.
+    uint64_t writerThreads = 0;
 };
 
 /// Why the run must not start, as the ERROR line that says so; nothing when

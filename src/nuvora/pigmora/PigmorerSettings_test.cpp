@@ -1,6 +1,7 @@
 #include "nuvora/pigmora/PigmorerSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,10 +44,10 @@ TEST(PigmorerSettingsTest, NamesAndWriterThreadsFromTheCommandLine)
     EXPECT_EQ(s.readInfoFile, "info.txt");
     EXPECT_EQ(s.inputBam, "in.bam");
     EXPECT_EQ(s.outputBam, "out.bam");
-    EXPECT_EQ(s.writerThreads, 4u);
     EXPECT_EQ(Settings({"-j", "1", "i", "a", "b"}).writerThreads, 1u);
-    // 0 asks for every processor.
-    EXPECT_GE(Settings({"-j", "0", "i", "a", "b"}).writerThreads, 1u);
+    // 0 asks for one thread per processor, and so does leaving -j out.
+    EXPECT_EQ(s.writerThreads, static_cast<uint64_t>(get_nprocs()));
+    EXPECT_EQ(Settings({"-j", "0", "i", "a", "b"}).writerThreads, s.writerThreads);
     EXPECT_THROW(Settings({"info.txt", "in.bam"}), std::out_of_range);
 }
 

@@ -45,7 +45,8 @@ class BamWriter : public IRecordWriter {
 public:
     enum class BinCalculation : int32_t {
         ON = 0,  ///< recompute each record's bin from its span before writing
-        OFF = 1  ///< leave the record's bin alone (htslib may still write its own)
+        OFF = 1  ///< write the record's bin as it stands: htslib stores it unchanged
+                 ///< (it recomputes a bin from the CIGAR only when reading a record)
     };
 
     struct Config {

@@ -284,7 +284,7 @@ TEST(BamWriterTest, BinsAreComputedFromTheSpanWhenAsked)
         BamWriter writer{off, SmallHeader(), 6, 1, BamWriter::BinCalculation::OFF, true};
         writer.Write(kept);
     }
-    EXPECT_EQ(kept.Impl().Bin(), 9);  // htslib may still write its own bin
+    EXPECT_EQ(kept.Impl().Bin(), 9);  // and stored as it stands
 
     std::vector<uint16_t> bins;
     for (const BamRecord& record : ReadRecords(name)) bins.push_back(record.Impl().Bin());

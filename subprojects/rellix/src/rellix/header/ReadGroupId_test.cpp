@@ -57,7 +57,9 @@ TEST(ReadGroupIdTest, MalformedBarcodeSuffixFailsAndChangesNothing)
 {
     for (const std::string id :
          {"abcd1234/0-1", "abcd1234/0---1", "abcd1234/0--", "abcd1234/", "abcd1234/--1",
-          "abcd1234/x--1", "a/b/1--2", "abcd1234/99999999999999999999999--1"}) {
+          "abcd1234/x--1", "a/b/1--2", "abcd1234/99999999999999999999999--1",
+          // Four fields whose first and third are numbers: exactly three are needed.
+          "x/1-2-3-4"}) {
         ReadGroupRecord record{"before/5--6"};
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { record.SetId(id); }),
                   "[rellix] read group ERROR: could not fetch barcodes from malformed read group "
