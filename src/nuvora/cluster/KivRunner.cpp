@@ -47,8 +47,8 @@ int KivRunner(const CLI_v2::Results& results)
         return 1;
     }
 
-    auto assigned =
-        AssignReadToGuide(guides, settings.readInput, settings.noHpc, KmerSizeByte(settings));
+    auto assigned = AssignReadToGuide(guides, settings.readInput, settings.noHpc,
+                                      KmerSizeByte(settings), settings.numThreads);
     auto loci = FileReadsByLocus(std::move(assigned));
 
     if (RunClusterPhases(settings, offTargetGroups, loci) != 0) return 1;
