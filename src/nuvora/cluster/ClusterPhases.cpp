@@ -1,5 +1,7 @@
 #include "nuvora/cluster/ClusterPhases.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <utility>
 
@@ -14,6 +16,20 @@
 namespace Nuvora {
 namespace Selvo {
 
+namespace {
+
+/// The clusters hold copies of their reads from here on, so the read table
+/// is emptied, and the heap pages it leaves free are handed back to the
+/// system: the consensus aligners that come next take their matrices
+/// straight from the system, not from those pages.
+void ReleaseReadTable(LocusReadMap& loci)
+{
+    LocusReadMap{}.swap(loci);
+    malloc_trim(0);
+}
+
+}  // namespace
+
 int RunClusterPhases(const KivSettings& settings,
                      const std::unordered_set<std::string>& offTargetGroups, LocusReadMap& loci)
 {
@@ -23,6 +39,7 @@ int RunClusterPhases(const KivSettings& settings,
     // where the time of a run goes.
     NUVORA_LOG_INFO << "Clustering the reads of " << loci.size() << " loci.";
     ClusterMap clusters = ClusterReads(loci, settings);
+    ReleaseReadTable(loci);
 
     if (!settings.skipConsensus) {
         NUVORA_LOG_AS("KivRunner", LogLevel::INFO)

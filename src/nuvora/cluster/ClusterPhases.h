@@ -14,7 +14,8 @@ namespace Selvo {
 /// frequencies and chimera labels (unless "skip-consensus") and the three
 /// output files. Clustering (per locus), consensus (per cluster) and chimera
 /// labelling (per read file) run on numThreads workers. Clustering, chimera
-/// labelling and output each start with an INFO line.
+/// labelling and output each start with an INFO line. Once clustering has
+/// copied the reads into their clusters, `loci` is emptied.
 ///
 /// Returns 0, or 1 after an ERROR line when an output file could not be
 /// written (no new output file is left behind then, and the outputs of an

@@ -52,8 +52,8 @@ int KivRunner(const CLI_v2::Results& results)
     // after every read has been assigned.
     CheckIndexedReadFiles(settings.readInput, !settings.skipConsensus);
 
-    auto assigned =
-        AssignReadToGuide(guides, settings.readInput, settings.noHpc, KmerSizeByte(settings));
+    auto assigned = AssignReadToGuide(guides, settings.readInput, settings.noHpc,
+                                      KmerSizeByte(settings), settings.numThreads);
     auto loci = FileReadsByLocus(std::move(assigned));
 
     if (RunClusterPhases(settings, offTargetGroups, loci) != 0) return 1;

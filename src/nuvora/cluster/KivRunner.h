@@ -13,7 +13,8 @@ namespace Selvo {
 //  2. ClusterOutput, OutputFileSet: checks where the outputs go, before any work
 //  3. GuideInfo: guide loci -> each k-mer unique to one guide, with its guide
 //  4. ReadAssigner (HitTable): every read of every read file to its best
-//     guide group -> reads per file and group
+//     guide group, one task per read file on the worker pool -> reads per
+//     file and group
 //  5. ClusterModel (FileReadsByLocus): filing by locus -> LocusReadMap
 //  6. LocusClustering (ClusterReads), per locus: ReadPreparation and
 //     LocusGraph build the k-mer graph, BubbleFilter keeps the variant

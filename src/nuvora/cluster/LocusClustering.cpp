@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
-#include "logging/LogCapture.h"
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/BubbleFilter.h"
+#include "nuvora/cluster/InOrderLog.h"
 #include "nuvora/cluster/LocusGraph.h"
 #include "nuvora/cluster/LocusNames.h"
 #include "nuvora/cluster/MixtureModel.h"
@@ -156,46 +154,11 @@ LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSet
     return result;
 }
 
-/// One locus on the worker pool: its result or failure, and its log lines,
-/// held until every locus before it has handed over its own.
+/// One locus on the worker pool: its result or failure.
 struct LocusTask {
     LocusReadMap::value_type* locus = nullptr;
     LocusResult result;
     std::exception_ptr failure;
-    Logging::LogCapture lines;
-    bool done = false;
-};
-
-/// Hands the log lines of finished loci to the logger in locus order, so
-/// that a run logs as if the loci had been clustered one after another.
-/// Nothing after a failed locus is written: a run that stops there would
-/// not have reached the later loci.
-class InOrderLog {
-public:
-    explicit InOrderLog(std::vector<LocusTask>& tasks) : tasks_{tasks} {}
-
-    void Finished(size_t index)
-    {
-        std::lock_guard lock{mutex_};
-        tasks_[index].done = true;
-        if (tasks_[index].failure) firstFailure_ = std::min(firstFailure_, index);
-        while (next_ < tasks_.size() && next_ <= firstFailure_ && tasks_[next_].done) {
-            tasks_[next_++].lines.Release();
-        }
-    }
-
-    /// True when a locus before `index` has failed: `index` need not run.
-    bool AfterFailure(size_t index)
-    {
-        std::lock_guard lock{mutex_};
-        return index > firstFailure_;
-    }
-
-private:
-    std::vector<LocusTask>& tasks_;
-    std::mutex mutex_;
-    size_t next_ = 0;
-    size_t firstFailure_ = std::numeric_limits<size_t>::max();
 };
 
 /// The loci in the order their tasks are submitted: the most bases first,
@@ -225,7 +188,8 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
     std::vector<LocusTask> tasks(loci.size());
     size_t index = 0;
     for (auto& locus : loci) tasks[index++].locus = &locus;
-    InOrderLog log{tasks};
+    // A run logs as if the loci had been clustered one after another.
+    InOrderLog log{tasks.size()};
     {
         const uint64_t workers = std::max<uint64_t>(settings.numThreads, 1);
         Parallel::FireAndForget pool{workers, 2 * workers};
@@ -233,14 +197,14 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
             pool.Submit([&tasks, &log, &settings, i] {
                 LocusTask& task = tasks[i];
                 if (!log.AfterFailure(i)) {
-                    const Logging::LogCapture::Scope scope{task.lines};
+                    const Logging::LogCapture::Scope scope{log.Lines(i)};
                     try {
                         task.result = ClusterLocus(task.locus->first, task.locus->second, settings);
                     } catch (...) {
                         task.failure = std::current_exception();
                     }
                 }
-                log.Finished(i);
+                log.Finished(i, task.failure != nullptr);
             });
         }
         pool.JoinAll();
@@ -252,7 +216,7 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
     uint64_t tooShort = 0;
     for (auto& task : tasks) {
         if (task.failure) {
-            for (auto& later : tasks) later.lines.Discard();
+            log.DiscardRest();
             std::rethrow_exception(task.failure);
         }
         clusters.merge(task.result.clusters);

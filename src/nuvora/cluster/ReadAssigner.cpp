@@ -1,14 +1,18 @@
 #include "nuvora/cluster/ReadAssigner.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "logging/LogMessage.h"
+#include "nuvora/cluster/InOrderLog.h"
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/LocusNames.h"
 #include "nuvora/cluster/SequenceFiles.h"
+#include "parallel/FireAndForget.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -93,18 +97,61 @@ void WarnSharedSampleNames(const std::vector<std::string>& files)
     }
 }
 
-}  // namespace
-
-std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
-                                        bool noHpc, uint8_t kmerSize)
+/// Slot g - 1 holds the name of guide number g.
+std::vector<std::string> GuideNames(const GuideInfo& guides)
 {
     std::vector<std::string> names(guides.nameToGuide.size());
     for (const auto& [name, guide] : guides.nameToGuide) {
-        NUVORA_LOG_DEBUG << "Guide idx: " << guide << " Guide name: " << name;
+        NUVORA_LOG_AS("AssignReadToGuide", Logging::LogLevel::DEBUG)
+            << "Guide idx: " << guide << " Guide name: " << name;
         const auto slot = static_cast<size_t>(guide) - 1;
         if (guide >= 1 && slot < names.size()) names[slot] = name;
     }
-    ReadAssigner assign{guides, std::move(names), noHpc, kmerSize};
+    return names;
+}
+
+/// What assigning the reads of one read file leaves for the whole run.
+struct FileResult {
+    std::vector<ReadInfo> reads;
+    uint64_t tooShort = 0;
+};
+
+FileResult AssignReadFile(const std::string& file, ReadAssigner& assign)
+{
+    FileResult result;
+    const auto tooShortBefore = assign.TooShort();
+    std::unordered_set<std::string> readNames;
+    const auto count =
+        ForEachSequence(file, [&](const std::string& name, const std::string& bases) {
+            // Reads are fetched by name later; a second record of one name
+            // would be lost or land in two loci.
+            if (!readNames.insert(name).second) {
+                throw std::runtime_error("Read name \"" + name + "\" occurs twice in read file \"" +
+                                         file + "\"; read names must be unique in a file.");
+            }
+            if (auto read = assign(name, bases, file)) result.reads.push_back(std::move(*read));
+        });
+    if (count == 0) {
+        NUVORA_LOG_AS("AssignReadToGuide", Logging::LogLevel::WARN)
+            << "Read file " << file << " holds no reads.";
+    }
+    result.tooShort = assign.TooShort() - tooShortBefore;
+    return result;
+}
+
+/// One read file on the worker pool: its result or failure.
+struct FileTask {
+    const std::string* file = nullptr;
+    FileResult result;
+    std::exception_ptr failure;
+};
+
+}  // namespace
+
+std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
+                                        bool noHpc, uint8_t kmerSize, uint64_t numThreads)
+{
+    const auto names = GuideNames(guides);
     NUVORA_LOG_DEBUG << "Assigning reads to guides.\n";
 
     const auto files = ExpandInputFiles(readInput);
@@ -117,26 +164,51 @@ std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::stri
 
     WarnSharedSampleNames(files);
 
-    std::vector<ReadInfo> reads;
-    std::unordered_set<std::string> readNames;
-    for (const auto& file : files) {
-        readNames.clear();
-        const auto count = ForEachSequence(file, [&](const std::string& name,
-                                                     const std::string& bases) {
-            // Reads are fetched by name later; a second record of one name
-            // would be lost or land in two loci.
-            if (!readNames.insert(name).second) {
-                throw std::runtime_error("Read name \"" + name + "\" occurs twice in read file \"" +
-                                         file + "\"; read names must be unique in a file.");
-            }
-            if (auto read = assign(name, bases, file)) reads.push_back(std::move(*read));
-        });
-        if (count == 0) {
-            NUVORA_LOG_WARN << "Read file " << file << " holds no reads.";
+    // One task per read file, each with its own assigner; the results and
+    // log lines are taken in file order, as a run of one file after another
+    // would make them.
+    std::vector<FileTask> tasks(files.size());
+    for (size_t i = 0; i < files.size(); ++i) tasks[i].file = &files[i];
+    InOrderLog log{tasks.size()};
+    {
+        const uint64_t workers = std::max<uint64_t>(numThreads, 1);
+        Parallel::FireAndForget pool{workers, 2 * workers};
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            pool.Submit([&tasks, &log, &guides, &names, noHpc, kmerSize, i] {
+                FileTask& task = tasks[i];
+                if (!log.AfterFailure(i)) {
+                    const Logging::LogCapture::Scope scope{log.Lines(i)};
+                    try {
+                        ReadAssigner assign{guides, names, noHpc, kmerSize};
+                        task.result = AssignReadFile(*task.file, assign);
+                    } catch (...) {
+                        task.failure = std::current_exception();
+                    }
+                }
+                log.Finished(i, task.failure != nullptr);
+            });
         }
+        pool.JoinAll();
     }
-    if (assign.TooShort() > 0) {
-        NUVORA_LOG_WARN << "Skipped " << assign.TooShort()
+
+    size_t total = 0;
+    uint64_t tooShort = 0;
+    for (const auto& task : tasks) {
+        if (task.failure) {
+            log.DiscardRest();
+            std::rethrow_exception(task.failure);
+        }
+        total += task.result.reads.size();
+        tooShort += task.result.tooShort;
+    }
+    std::vector<ReadInfo> reads;
+    reads.reserve(total);
+    for (auto& task : tasks) {
+        std::move(task.result.reads.begin(), task.result.reads.end(), std::back_inserter(reads));
+        task.result.reads = {};
+    }
+    if (tooShort > 0) {
+        NUVORA_LOG_WARN << "Skipped " << tooShort
                         << " read(s) with fewer bases than the k-mer size "
                         << static_cast<int>(kmerSize) << ".";
     }

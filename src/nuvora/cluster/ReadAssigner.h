@@ -49,8 +49,13 @@ private:
 /// twice in one file is refused. Read files that share a sample name, and
 /// read files without reads, are named in WARN lines; the number of reads too
 /// short for the k-mer size is logged at the end.
+///
+/// The read files are read side by side on numThreads workers, one task per
+/// file. The result, the log lines (each file's together, files in list
+/// order) and the error of a failed file (the first in list order) are those
+/// of a run of one file after another.
 std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
-                                        bool noHpc, uint8_t kmerSize);
+                                        bool noHpc, uint8_t kmerSize, uint64_t numThreads = 1);
 
 }  // namespace Selvo
 }  // namespace Nuvora

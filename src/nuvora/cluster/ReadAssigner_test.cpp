@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "logging/Logger.h"
+#include "nuvora/cluster/testing/CapturedLog.h"
 #include "nuvora/cluster/testing/SequenceFixtures.h"
 #include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::Selvo;
 using namespace Nuvora::Selvo::testing;
 using Nuvora::BAM::testing::TempDirectory;
-using Nuvora::Logging::Logger;
 using Nuvora::Logging::LogLevel;
 
 namespace {
@@ -51,19 +50,6 @@ std::string Read(const std::vector<uint32_t>& counts, size_t length = 0)
     if (read.size() < length) read.append(length - read.size(), 'N');
     return read;
 }
-
-/// Makes a logger current for its lifetime; Text() is complete afterwards.
-class CapturedLog {
-public:
-    explicit CapturedLog(std::ostringstream& out) : logger_{out, LogLevel::INFO}
-    {
-        Logger::Current(&logger_);
-    }
-    ~CapturedLog() { Logger::Current(&Logger::Default()); }
-
-private:
-    Logger logger_;
-};
 
 }  // namespace
 
@@ -136,10 +122,9 @@ TEST(ReadAssignerTest, ReadsWithoutHitsAreSkippedWithAWarning)
 {
     const std::vector<std::string> names{"g1", "g2"};
     const auto guides = Guides(names);
-    std::ostringstream out;
+    CapturedLog log{LogLevel::INFO};
     uint64_t tooShort = 0;
     {
-        CapturedLog log{out};
         ReadAssigner assign{guides, names, false, K};
         EXPECT_FALSE(assign("random", "GGGGGGGGGGGGGGGG", "s.fastq"));
         EXPECT_FALSE(assign("short", "ACA", "s.fastq"));
@@ -148,7 +133,7 @@ TEST(ReadAssignerTest, ReadsWithoutHitsAreSkippedWithAWarning)
         EXPECT_TRUE(assign("hit", Read({1}), "s.fastq"));
         tooShort = assign.TooShort();
     }
-    const auto text = out.str();
+    const auto text = log.Text();
     for (const std::string name : {"random", "only-n"}) {
         EXPECT_NE(text.find("WARN -|- operator() -|- "), std::string::npos);
         EXPECT_NE(text.find(" -|- " + name + " has no guide hits, skipping read.\n"),
@@ -191,10 +176,9 @@ TEST(AssignReadToGuideTest, ReadsOfAllFilesOrderedByGroupThenBestShare)
     const auto fastq = WriteFastq(dir, "s2.fastq", {{"a-mixed", Read({0, 1, 3})}});
     const auto fofn = dir.Write("reads.fofn", fasta + "\n" + fastq + "\n");
 
-    std::ostringstream out;
+    CapturedLog log{LogLevel::INFO};
     std::vector<ReadInfo> reads;
     {
-        CapturedLog log{out};
         reads = AssignReadToGuide(guides, fofn, false, K);
     }
     struct Expected {
@@ -212,7 +196,7 @@ TEST(AssignReadToGuideTest, ReadsOfAllFilesOrderedByGroupThenBestShare)
         EXPECT_EQ(reads[i].readFile, expected[i].file);
         EXPECT_DOUBLE_EQ(reads[i].bestShare, expected[i].share);
     }
-    EXPECT_NE(out.str().find("none has no guide hits, skipping read."), std::string::npos);
+    EXPECT_NE(log.Text().find("none has no guide hits, skipping read."), std::string::npos);
 }
 
 TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
@@ -237,16 +221,15 @@ TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
     const auto b = WriteFastq(dir, "b/s2.fastq", {{"r1", Read({0, 1})}});
     const auto empty = dir.Write("s3.fastq", "");
     const auto fofn = dir.Write("reads.fofn", a + "\n" + b + "\n" + empty + "\n");
-    std::ostringstream out;
+    CapturedLog log{LogLevel::INFO};
     std::vector<ReadInfo> reads;
     {
-        CapturedLog log{out};
         reads = AssignReadToGuide(guides, fofn, false, K);
     }
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].readFile, a);
     EXPECT_EQ(reads[1].readFile, b);
-    const auto text = out.str();
+    const auto text = log.Text();
     for (const std::string& line : std::vector<std::string>{
              "WARN -|- AssignReadToGuide -|- 0x",
              " -|- Read files " + a + " " + b +
@@ -257,4 +240,105 @@ TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
     EXPECT_LT(text.find("share the sample name"), text.find("read: r2 in"));
+}
+
+namespace {
+
+/// The text of every line, in log order, without time stamp and thread.
+std::vector<std::string> LogTexts(const std::string& log)
+{
+    std::vector<std::string> texts;
+    std::istringstream lines{log};
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.rfind(" -|- ");
+        if (at != std::string::npos) texts.push_back(line.substr(at + 5));
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST(AssignReadToGuideTest, ReadFilesOnWorkersGiveTheResultAndLogOfOneAfterAnother)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> names{"x|locusB", "y|locusA", "z|locusA"};
+    const auto guides = Guides(names);
+    // Files of different sizes, so that they finish out of list order, each
+    // with reads of every group, a read without hits and one too short.
+    std::string fofn;
+    std::vector<std::string> expectedLog;
+    for (int f = 0; f < 6; ++f) {
+        const std::string tag = "f" + std::to_string(f);
+        std::vector<Record> records;
+        for (int r = 0; r < 40 * (6 - f); ++r) {
+            const auto n = static_cast<uint32_t>(r % 4);
+            records.push_back({tag + "-r" + std::to_string(r), Read({n, 2, n % 3}, 200 + r)});
+        }
+        records.push_back({tag + "-none", "GGGGGGGGGGGG"});
+        records.push_back({tag + "-short", "ACA"});
+        const auto file = WriteFastq(dir, tag + ".fastq", records);
+        fofn += file + "\n";
+        expectedLog.push_back(tag + "-none has no guide hits, skipping read.");
+        expectedLog.push_back("read: " + tag + "-short in " + file +
+                              ": 3 bases, fewer than the k-mer size 5; skipped.");
+    }
+    const auto empty = dir.Write("empty.fastq", "");
+    fofn += empty + "\n";
+    expectedLog.push_back("Read file " + empty + " holds no reads.");
+    expectedLog.push_back("Skipped 6 read(s) with fewer bases than the k-mer size 5.");
+    const auto input = dir.Write("reads.fofn", fofn);
+
+    const auto run = [&](uint64_t threads) {
+        CapturedLog log{LogLevel::INFO};
+        auto reads = AssignReadToGuide(guides, input, false, K, threads);
+        EXPECT_EQ(LogTexts(log.Text()), expectedLog) << "-j " << threads;
+        return reads;
+    };
+    const auto one = run(1);
+    ASSERT_EQ(one.size(), 40u * (6 + 5 + 4 + 3 + 2 + 1));
+    for (const uint64_t threads : {3, 8}) {
+        const auto reads = run(threads);
+        ASSERT_EQ(reads.size(), one.size());
+        for (size_t i = 0; i < reads.size(); ++i) {
+            EXPECT_EQ(reads[i].name, one[i].name) << i;
+            EXPECT_EQ(reads[i].readFile, one[i].readFile) << i;
+            EXPECT_EQ(reads[i].guide, one[i].guide) << i;
+            EXPECT_EQ(reads[i].secondGuide, one[i].secondGuide) << i;
+            EXPECT_EQ(reads[i].totalHits, one[i].totalHits) << i;
+            EXPECT_EQ(reads[i].length, one[i].length) << i;
+        }
+    }
+}
+
+TEST(AssignReadToGuideTest, FirstFailedReadFileInListOrderEndsTheRun)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> names{"g1", "g2"};
+    const auto guides = Guides(names);
+    const auto good = [&](const std::string& tag) {
+        return WriteFastq(dir, tag + ".fastq",
+                          {{tag + "-r", Read({1})}, {tag + "-none", "GGGGGG"}});
+    };
+    const auto before = good("before");
+    const auto twice = WriteFastq(dir, "twice.fastq", {{"r1", Read({1})}, {"r1", Read({1})}});
+    const auto alsoTwice = WriteFastq(dir, "also.fastq", {{"r2", Read({1})}, {"r2", Read({1})}});
+    const auto after = good("after");
+    const auto input =
+        dir.Write("reads.fofn", before + "\n" + twice + "\n" + alsoTwice + "\n" + after + "\n");
+
+    for (const uint64_t threads : {1, 4}) {
+        CapturedLog log{LogLevel::INFO};
+        try {
+            AssignReadToGuide(guides, input, false, K, threads);
+            FAIL() << "no error at -j " << threads;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string{e.what()}.find("occurs twice in read file \"" + twice),
+                      std::string::npos)
+                << e.what();
+        }
+        // The lines of the files before the failed one, and nothing after.
+        EXPECT_EQ(LogTexts(log.Text()),
+                  std::vector<std::string>{"before-none has no guide hits, skipping read."})
+            << "-j " << threads;
+    }
 }
