@@ -134,13 +134,26 @@ void RoundTripTags(const BamRecord& record)
     Try([&] { BAM::SamAuxCodec::Decode(std::string{aux.begin(), aux.end()}); });
 }
 
+/// Aligned features are padded with a gap for every deleted reference base,
+/// so a CIGAR of a few bytes (6291457D) asks for millions of entries per
+/// feature: correct, but seconds per input under the sanitizers, which the
+/// fuzzer reports as a hang. Such records are read unaligned only.
+constexpr int64_t MaxAlignedSpan = 1 << 16;
+
+bool AlignedSpanIsSmall(const BamRecord& record)
+{
+    const bam1_t* raw = record.Impl().RawData();
+    return bam_cigar2rlen(raw->core.n_cigar, bam_get_cigar(raw)) <= MaxAlignedSpan;
+}
+
 void ReadRecord(const BamRecord& record)
 {
     ReadFixedFields(record);
     ReadScalarTags(record);
+    const bool aligned = AlignedSpanIsSmall(record);
     for (const auto orientation : {Orientation::NATIVE, Orientation::GENOMIC}) {
         ReadFeatures(record, orientation, false, false);
-        ReadFeatures(record, orientation, true, true);
+        if (aligned) ReadFeatures(record, orientation, true, true);
         ReadPulses(record, orientation);
     }
     Try([&] { record.ToRead("model"); });
