@@ -134,16 +134,20 @@ void RoundTripTags(const BamRecord& record)
     Try([&] { BAM::SamAuxCodec::Decode(std::string{aux.begin(), aux.end()}); });
 }
 
-/// Aligned features are padded with a gap for every deleted reference base,
-/// so a CIGAR of a few bytes (6291457D) asks for millions of entries per
-/// feature: correct, but seconds per input under the sanitizers, which the
-/// fuzzer reports as a hang. Such records are read unaligned only.
-constexpr int64_t MaxAlignedSpan = 1 << 16;
+/// Aligned features are padded with a gap for every deleted, skipped or
+/// padded base, so a CIGAR of a few bytes (6291457D, 209715201P) asks for
+/// millions of entries per feature: correct, but seconds per input under the
+/// sanitizers, which the fuzzer reports as a hang. Records whose CIGAR
+/// operations add up to more than this are read unaligned only.
+constexpr uint64_t MaxCigarLength = 1 << 16;
 
 bool AlignedSpanIsSmall(const BamRecord& record)
 {
     const bam1_t* raw = record.Impl().RawData();
-    return bam_cigar2rlen(raw->core.n_cigar, bam_get_cigar(raw)) <= MaxAlignedSpan;
+    const uint32_t* cigar = bam_get_cigar(raw);
+    uint64_t length = 0;
+    for (uint32_t i = 0; i < raw->core.n_cigar; ++i) length += bam_cigar_oplen(cigar[i]);
+    return length <= MaxCigarLength;
 }
 
 void ReadRecord(const BamRecord& record)
