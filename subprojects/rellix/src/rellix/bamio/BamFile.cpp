@@ -59,9 +59,14 @@ int CheckEof(htsFile* file)
     return bgzf_check_EOF(file->fp.bgzf);
 }
 
-BamHeader ReadHeader(htsFile* file)
+/// A header htslib cannot read (damaged, or declaring more text or
+/// references than the file holds) is named by its file.
+BamHeader ReadHeader(htsFile* file, const std::string& filename)
 {
     const std::unique_ptr<sam_hdr_t, HtslibHeaderDeleter> header{sam_hdr_read(file)};
+    if (!header) {
+        throw std::runtime_error{"[rellix] BAM header ERROR: null BAM header\n  file: " + filename};
+    }
     return FromHtslibHeader(header.get());
 }
 
@@ -121,7 +126,7 @@ struct BamFile::Private {
             msg << "\n  htslib status code: " << eof;
             throw std::runtime_error{msg.str()};
         }
-        header = ReadHeader(file.get());
+        header = ReadHeader(file.get(), filename);
     }
 
     std::string filename;

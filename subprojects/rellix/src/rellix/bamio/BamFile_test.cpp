@@ -114,7 +114,7 @@ TEST(BamFileTest, FilesThatAreNotCompleteBamAreRefusedWithTheirName)
         {text, differentFormat(text)},
         {noEof, missingEof(noEof)},
         {cut, missingEof(cut)},
-        {brokenHeader, "[rellix] BAM header ERROR: null BAM header"},
+        {brokenHeader, "[rellix] BAM header ERROR: null BAM header\n  file: " + brokenHeader},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { BamFile{c.file}; }), c.error) << c.file;
