@@ -61,6 +61,17 @@ std::vector<ClusterInfo*> LargestFirst(ClusterMap& clusters, int32_t maxConsensu
     return order;
 }
 
+/// The reads a consensus may fetch. Its reader indexes these alone: eight
+/// workers each holding the index of a whole read file of a million-read
+/// run would hold a hundred megabytes or more, beside the aligners.
+std::vector<std::string> ReadNames(const ReadsByName& reads)
+{
+    std::vector<std::string> names;
+    names.reserve(reads.size());
+    for (const auto& [name, read] : reads) names.push_back(name);
+    return names;
+}
+
 }  // namespace
 
 void GenConsensus(ClusterMap& clusters, const int32_t trimEnds, const uint64_t numThreads,
@@ -93,7 +104,7 @@ void ClusterConsensus(ClusterInfo* cluster, const int32_t trimEnds, const int32_
                       ConsensusAligner& aligner)
 {
     spoa::Graph graph;
-    BAM::IndexedFastqReader reader{cluster->readFile};
+    BAM::IndexedFastqReader reader{cluster->readFile, ReadNames(cluster->reads)};
     const int32_t mode = ModeRoundedLength(cluster->reads);
 
     int32_t n = 0;

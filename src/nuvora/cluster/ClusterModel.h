@@ -98,8 +98,9 @@ using LocusClusterMap = std::map<LocusKey, std::vector<ClusterInfo>>;
 
 /// Files assigned reads by locus (read file, guide group) and read name, in
 /// the given order: a later read with the same name in the same locus
-/// replaces the earlier one. The reads are moved, not copied: pass the list
-/// with std::move when it is not needed afterwards.
+/// replaces the earlier one. The table holds copies of the reads, made
+/// together; pass the list with std::move when it is not needed afterwards,
+/// so that it is freed on return.
 LocusReadMap FileReadsByLocus(std::vector<ReadInfo> reads);
 
 }  // namespace Selvo

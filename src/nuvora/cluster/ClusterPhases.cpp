@@ -18,10 +18,11 @@ namespace Selvo {
 
 namespace {
 
-/// The clusters hold copies of their reads from here on, so the read table
-/// is emptied, and the heap pages it leaves free are handed back to the
-/// system: the consensus aligners that come next take their matrices
-/// straight from the system, not from those pages.
+/// The clustered reads have moved into their clusters, so the read table
+/// holds only reads of no cluster: it is emptied, and the heap pages that
+/// clustering leaves free are handed back to the system, since the
+/// consensus aligners that come next take their matrices straight from the
+/// system, not from those pages.
 void ReleaseReadTable(LocusReadMap& loci)
 {
     LocusReadMap{}.swap(loci);

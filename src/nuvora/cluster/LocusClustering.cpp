@@ -20,14 +20,17 @@ namespace Selvo {
 
 namespace {
 
-/// Files the read into cluster c of its locus and writes its cluster fields.
-void FileRead(ClusterMap& clusters, ReadInfo& read, int32_t c, double probability,
-              std::string label, int32_t locusClusters)
+/// Moves the read out of its locus into cluster c and writes its cluster
+/// fields. The map node itself moves, so filing a read allocates nothing: the
+/// clusters end up holding the very reads the locus table held, and no second
+/// copy of a million reads exists at any time.
+void FileRead(ClusterMap& clusters, ReadsByName& reads, const std::string& name, int32_t c,
+              double probability, std::string label, int32_t locusClusters)
 {
+    auto node = reads.extract(name);
+    if (node.empty()) throw std::runtime_error{"duplicate read name in clustering."};
+    ReadInfo& read = node.mapped();
     auto& cluster = clusters[ClusterKey{read.readFile, read.guide, c}];
-    if (cluster.reads.count(read.name) != 0) {
-        throw std::runtime_error{"duplicate read name in clustering."};
-    }
     read.cluster = c;
     read.clusterProb = probability;
     read.label = std::move(label);
@@ -36,7 +39,7 @@ void FileRead(ClusterMap& clusters, ReadInfo& read, int32_t c, double probabilit
     cluster.readFile = read.readFile;
     cluster.groupName = read.guide;
     cluster.cluster = read.cluster;
-    cluster.reads[read.name] = read;
+    cluster.reads.insert(std::move(node));
 }
 
 }  // namespace
@@ -105,9 +108,11 @@ LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSet
     auto graph = BuildKFG(file, reads, settings.kmerSize, settings.noHpc, settings.trimEnds,
                           settings.minReadQv, settings.maxAmpliconSize, &result.tooShort);
 
-    const auto threshold = AdjustedFilter(settings.filter, settings.minVarFrequency, reads.size());
+    // Filing moves the reads out of `reads`, so its size is taken now.
+    const size_t depth = reads.size();
+    const auto threshold = AdjustedFilter(settings.filter, settings.minVarFrequency, depth);
     NUVORA_LOG_LOCUS(DEBUG) << "Adjusting filter from: " << settings.filter << " to: " << threshold
-                            << " read depth: " << reads.size();
+                            << " read depth: " << depth;
     NUVORA_LOG_LOCUS(DEBUG) << "N nodes before filtering: " << graph.NumNodes();
     graph.RemoveNodesByReadCount(threshold, false);
     NUVORA_LOG_LOCUS(DEBUG) << "N nodes after filtering: " << graph.NumNodes();
@@ -130,25 +135,24 @@ LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSet
         }
         for (const auto& v : variants) {
             const auto c = v.ClusterAssignment();
-            FileRead(clusters, reads.at(v.Name()), c, v.ClusterProbability(c), v.VariantString(),
+            FileRead(clusters, reads, v.Name(), c, v.ClusterProbability(c), v.VariantString(),
                      found);
         }
     } else if (!variants.empty() && !settings.noClusterByLength) {
         const auto ranks = LengthRanks(reads);
         found = static_cast<int32_t>(ranks.size());
         for (const auto& v : variants) {
-            auto& read = reads.at(v.Name());
-            FileRead(clusters, read, ranks.at(read.roundedLength), 1.0,
-                     "bp-" + std::to_string(read.roundedLength), found);
+            const int32_t length = reads.at(v.Name()).roundedLength;
+            FileRead(clusters, reads, v.Name(), ranks.at(length), 1.0,
+                     "bp-" + std::to_string(length), found);
         }
     } else if (!variants.empty()) {
         found = 1;
-        for (const auto& v : variants) FileRead(clusters, reads.at(v.Name()), 0, 1.0, "NA", 1);
+        for (const auto& v : variants) FileRead(clusters, reads, v.Name(), 0, 1.0, "NA", 1);
     }
 
     NUVORA_LOG_LOCUS(INFO) << "Clustered sample: " << file << " locus: " << group
-                           << " nreads: " << reads.size()
-                           << " nvariants before filter: " << bubbles.size()
+                           << " nreads: " << depth << " nvariants before filter: " << bubbles.size()
                            << " nvariants after filter: " << kept.size() << " nclusters: " << found
                            << "\n";
     return result;

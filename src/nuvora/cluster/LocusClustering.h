@@ -27,8 +27,10 @@ namespace Selvo {
 /// haplotype mixture model over those bits. Without a kept bubble the reads
 /// are clustered by rounded length ("bp-<length>"), or all put in one "NA"
 /// cluster with noClusterByLength. Reads left out of the graph are in no
-/// cluster. Writes meanQv, reverse, cluster, clusterProb and label of the
-/// reads in place. At log level TRACE or DEBUG each locus graph is also
+/// cluster. Writes meanQv and reverse of every read of a graph in place,
+/// then moves each clustered read, with its cluster, clusterProb and label
+/// written, out of `loci` into its cluster: `loci` keeps only the reads of no
+/// cluster. At log level TRACE or DEBUG each locus graph is also
 /// written as DOT to DotFileName.
 ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -69,6 +70,7 @@ TEST(LocusClusteringTest, SnpSeparatesTwoHaplotypes)
     ASSERT_EQ(clusters.size(), 2u);
     std::vector<size_t> sizes;
     std::set<std::string> labels;
+    std::map<std::string, bool> reverse;
     for (const auto& [key, cluster] : clusters) {
         EXPECT_EQ(key.readFile, file);
         EXPECT_EQ(key.groupName, "locusA");
@@ -88,13 +90,16 @@ TEST(LocusClusteringTest, SnpSeparatesTwoHaplotypes)
             EXPECT_GE(read.clusterProb, 1e-5);
             EXPECT_LE(read.clusterProb, 0.99999);
             EXPECT_EQ(name < ReadName(40), first.name < ReadName(40));
-            EXPECT_EQ(loci.begin()->second.at(name).cluster, key.cluster);
+            reverse[name] = read.reverse;
         }
     }
     EXPECT_EQ(std::multiset<size_t>(sizes.begin(), sizes.end()), (std::multiset<size_t>{40, 30}));
     EXPECT_EQ(labels, (std::set<std::string>{"0", "1"}));
-    const auto& reads = loci.begin()->second;
-    for (size_t i = 0; i < 70; ++i) EXPECT_EQ(reads.at(ReadName(i)).reverse, i % 3 == 2) << i;
+    for (size_t i = 0; i < 70; ++i) EXPECT_EQ(reverse.at(ReadName(i)), i % 3 == 2) << i;
+    // The clustered reads moved into their clusters; the table keeps only the
+    // read that no cluster took.
+    ASSERT_EQ(loci.begin()->second.size(), 1u);
+    EXPECT_EQ(loci.begin()->second.begin()->first, "read070");
 }
 
 TEST(LocusClusteringTest, LocusWithoutVariantsIsClusteredByLengthOrNotAtAll)

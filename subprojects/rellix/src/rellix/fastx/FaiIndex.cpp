@@ -2,6 +2,7 @@
 
 #include <htslib/faidx.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "rellix/files/ErrnoReason.h"
@@ -22,6 +24,9 @@ struct FaiIndex::Private {
     std::string faiFilename;
     std::vector<std::string> names;
     std::unordered_map<std::string, FaiEntry> entries;
+    /// The file's line of each row loaded when only some lines were; empty
+    /// when row i is line i + 1.
+    std::vector<uint64_t> lines;
 };
 
 namespace {
@@ -126,11 +131,11 @@ void CheckInside(const char* what, uint64_t start, const FaiEntry& entry, uint64
     }
 }
 
-}  // namespace
-
-FaiIndex::FaiIndex() : d_{std::make_unique<Private>()} {}
-
-FaiIndex::FaiIndex(const std::string& faiFilename) : FaiIndex{}
+/// Reads the index line by line: each line whose name `wanted` takes is
+/// checked and handed to `add` with its place in the file; the others are
+/// passed over once their name (the text before the first tab) is read.
+template <typename Wanted, typename Add>
+void ForEachIndexLine(const std::string& faiFilename, const Wanted& wanted, const Add& add)
 {
     errno = 0;
     std::ifstream in{faiFilename};
@@ -141,20 +146,50 @@ FaiIndex::FaiIndex(const std::string& faiFilename) : FaiIndex{}
         AppendErrnoReason(msg);
         throw std::runtime_error{msg.str()};
     }
-
-    d_->faiFilename = faiFilename;
     std::string line;
     uint64_t number = 0;
     while (std::getline(in, line)) {
+        ++number;
         // An index written with Windows line ends.
         if (line.ends_with('\r')) line.pop_back();
-        const std::vector<std::string> fields = Split(line, '\t');
+        if (!wanted(std::string_view{line}.substr(0, line.find('\t')))) continue;
+        std::vector<std::string> fields = Split(line, '\t');
         if (fields.size() != 5 && fields.size() != 6)
             ThrowFieldCount(fields.size(), line, faiFilename);
-        const IndexLine where{++number, faiFilename};
-        if (HasSequence(fields[0])) ThrowDuplicateName(fields[0], where);
-        Add(fields[0], ParseEntry(fields, where));
+        const IndexLine where{number, faiFilename};
+        FaiEntry entry = ParseEntry(fields, where);
+        add(std::move(fields[0]), entry, where);
     }
+}
+
+}  // namespace
+
+FaiIndex::FaiIndex() : d_{std::make_unique<Private>()} {}
+
+FaiIndex::FaiIndex(const std::string& faiFilename) : FaiIndex{}
+{
+    ForEachIndexLine(
+        faiFilename, [](std::string_view) { return true; },
+        [&](std::string name, FaiEntry entry, const IndexLine& where) {
+            if (HasSequence(name)) ThrowDuplicateName(name, where);
+            Add(std::move(name), entry);
+        });
+    d_->faiFilename = faiFilename;
+}
+
+FaiIndex::FaiIndex(const std::string& faiFilename, std::vector<std::string> names) : FaiIndex{}
+{
+    std::sort(names.begin(), names.end());
+    const auto wanted = [&names](std::string_view name) {
+        return std::binary_search(names.begin(), names.end(), name);
+    };
+    ForEachIndexLine(faiFilename, wanted,
+                     [&](std::string name, FaiEntry entry, const IndexLine& where) {
+                         if (HasSequence(name)) ThrowDuplicateName(name, where);
+                         Add(std::move(name), entry);
+                         d_->lines.push_back(where.number);
+                     });
+    d_->faiFilename = faiFilename;
 }
 
 FaiIndex::FaiIndex(FaiIndex&&) noexcept = default;
@@ -175,9 +210,10 @@ void FaiIndex::Create(const std::string& dataFilename)
 
 void FaiIndex::CheckFits(uint64_t dataSize, uint64_t maxLineWidth) const
 {
-    // Names are unique once loaded, so row i is line i + 1 of the file.
+    // Names are unique once loaded, so row i is line i + 1 of the file,
+    // unless only some lines were loaded: then their lines were noted.
     for (size_t row = 0; row < d_->names.size(); ++row) {
-        const IndexLine where{row + 1, d_->faiFilename};
+        const IndexLine where{row < d_->lines.size() ? d_->lines[row] : row + 1, d_->faiFilename};
         const FaiEntry& entry = Entry(d_->names[row]);
         if (entry.lineWidth > maxLineWidth) {
             where.Fail(std::to_string(entry.lineWidth) + " bytes per line, more than the " +

@@ -27,6 +27,13 @@ public:
     /// line 3: ..."). A line may end in CR LF.
     explicit FaiIndex(const std::string& faiFilename);
 
+    /// Loads the lines of `names` alone, each checked as above; every other
+    /// line is passed over once its name is read. For a reader of a few
+    /// records of a large file, which then holds their entries, not the
+    /// whole file's. A name the file lacks is not in the index. Errors name
+    /// the line of the file, as above.
+    FaiIndex(const std::string& faiFilename, std::vector<std::string> names);
+
     FaiIndex(FaiIndex&&) noexcept;
     FaiIndex& operator=(FaiIndex&&) noexcept;
     FaiIndex(const FaiIndex&) = delete;

@@ -179,6 +179,31 @@ TEST(FaiIndexTest, CheckFitsRefusesRecordsReachingPastTheData)
     }
 }
 
+TEST(FaiIndexTest, ARestrictedIndexLoadsAndChecksItsOwnLinesAlone)
+{
+    const TempDirectory dir;
+    // Line 2 is damaged, but only a reader of "b" ever looks at it.
+    const std::string fai = dir.Write("x.fai",
+                                      "a\t10\t3\t10\t11\t16\n"
+                                      "b\tdamaged\n"
+                                      "c\t25\t31\t10\t11\t60\n"
+                                      "d\t5\t90\t10\t11\t98\n");
+    const FaiIndex index{fai, {"d", "a", "z"}};
+    EXPECT_EQ(index.Names(), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(index.Entry("d").offset, 90u);
+    EXPECT_FALSE(index.HasSequence("c"));
+    // Errors name the line of the file, not the row of the index.
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.CheckFits(100); }),
+              "[rellix] FAI index ERROR: " + fai +
+                  ", line 4: the record's 5 bases from quality offset 98 end at byte 103, past "
+                  "the end of the data (100 bytes)");
+    EXPECT_NO_THROW((FaiIndex{fai, {"c"}}.CheckFits(103)));
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] {
+                  FaiIndex{fai, {"b"}};
+              }).substr(0, 60),
+              "[rellix] FAI index ERROR: malformed index line, incorrect nu");
+}
+
 namespace {
 
 /// A data file of two records and its index, for damaging line 2 of the

@@ -70,8 +70,9 @@ public:
     using FastxRecordParser::FastxRecordParser;
 };
 
-IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename)
-    : IndexedFastqReaderImpl{filename},
+IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename,
+                                               const std::vector<std::string>* only)
+    : IndexedFastqReaderImpl{filename, only},
       state_{std::make_unique<ParserState>(BgzfSource{OpenIndexedBgzf(filename), filename},
                                            kReadBufferSize)}
 {

@@ -12,7 +12,9 @@ class IndexedFastqBgzfReader : public IndexedFastqReaderImpl {
 public:
     /// Loads the ".fai", opens the file and loads the ".gzi"; throws
     /// std::runtime_error when any of them fails.
-    explicit IndexedFastqBgzfReader(const std::string& filename);
+    /// With `only`, the index holds the entries of those names alone.
+    explicit IndexedFastqBgzfReader(const std::string& filename,
+                                    const std::vector<std::string>* only = nullptr);
     ~IndexedFastqBgzfReader() override;
 
     FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end) override;

@@ -8,14 +8,31 @@ IndexedFastqReader::IndexedFastqReader(const std::string& filename)
 {
 }
 
+IndexedFastqReader::IndexedFastqReader(const std::string& filename,
+                                       const std::vector<std::string>& names)
+    : impl_{MakeFastqReaderImpl(filename, &names)}
+{
+}
+
+namespace {
+
+/// A new implementation reading what `impl` reads.
+std::unique_ptr<IndexedFastqReaderImpl> Reopen(const IndexedFastqReaderImpl& impl)
+{
+    const std::vector<std::string>* only = impl.Restricted() ? &impl.Index().Names() : nullptr;
+    return MakeFastqReaderImpl(impl.FastqFilename(), only);
+}
+
+}  // namespace
+
 IndexedFastqReader::IndexedFastqReader(const IndexedFastqReader& other)
-    : impl_{MakeFastqReaderImpl(other.impl_->FastqFilename())}
+    : impl_{Reopen(*other.impl_)}
 {
 }
 
 IndexedFastqReader& IndexedFastqReader::operator=(const IndexedFastqReader& other)
 {
-    if (this != &other) impl_ = MakeFastqReaderImpl(other.impl_->FastqFilename());
+    if (this != &other) impl_ = Reopen(*other.impl_);
     return *this;
 }
 

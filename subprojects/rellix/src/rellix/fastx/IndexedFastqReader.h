@@ -25,7 +25,13 @@ class IndexedFastqReader {
 public:
     explicit IndexedFastqReader(const std::string& filename);
 
-    /// Opens a second, independent reader on the same file.
+    /// A reader of the records of `names` alone: its index holds their
+    /// entries, not the whole file's, so a reader for a few records of a
+    /// large file costs little memory. Every other name is unknown to it.
+    IndexedFastqReader(const std::string& filename, const std::vector<std::string>& names);
+
+    /// Opens a second, independent reader on the same file (and the same
+    /// records).
     IndexedFastqReader(const IndexedFastqReader& other);
     IndexedFastqReader& operator=(const IndexedFastqReader& other);
     IndexedFastqReader(IndexedFastqReader&&) noexcept;

@@ -33,10 +33,12 @@ std::string PlainGzipAdvice(const std::string& filename)
 
 }  // namespace
 
-IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename)
+IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename,
+                                               const std::vector<std::string>* only)
     : fastqFilename_{std::move(fastqFilename)},
       faiFilename_{fastqFilename_ + ".fai"},
-      index_{faiFilename_}
+      restricted_{only != nullptr},
+      index_{only != nullptr ? FaiIndex{faiFilename_, *only} : FaiIndex{faiFilename_}}
 {
 }
 
@@ -47,7 +49,8 @@ void IndexedFastqReaderImpl::CheckIndexFitsData() const
     index_.CheckFits(UncompressedSize(fastqFilename_));
 }
 
-std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename)
+std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename,
+                                                            const std::vector<std::string>* only)
 {
     if (!HasFastqExtension(filename)) {
         throw std::runtime_error{
@@ -57,9 +60,9 @@ std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& f
     }
     switch (BgzipUtility::CompressionOf(filename)) {
         case FileCompression::NONE:
-            return std::make_unique<IndexedFastqTextReader>(filename);
+            return std::make_unique<IndexedFastqTextReader>(filename, only);
         case FileCompression::BGZF:
-            return std::make_unique<IndexedFastqBgzfReader>(filename);
+            return std::make_unique<IndexedFastqBgzfReader>(filename, only);
         case FileCompression::GZIP:
             throw std::runtime_error{PlainGzipAdvice(filename)};
     }

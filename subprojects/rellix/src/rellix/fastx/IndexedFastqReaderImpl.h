@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/QualityValues.h"
 #include "rellix/fastx/FaiIndex.h"
@@ -32,10 +33,13 @@ public:
 
     const std::string& FastqFilename() const { return fastqFilename_; }
     const FaiIndex& Index() const { return index_; }
+    /// The index holds only the records the reader was opened for.
+    bool Restricted() const { return restricted_; }
 
 protected:
-    /// Loads fastqFilename + ".fai".
-    explicit IndexedFastqReaderImpl(std::string fastqFilename);
+    /// Loads fastqFilename + ".fai": every entry, or with `only` the
+    /// entries of those names alone.
+    IndexedFastqReaderImpl(std::string fastqFilename, const std::vector<std::string>* only);
 
     /// Refuses an index whose entries reach outside the data; the
     /// implementations call it once the file has opened, before any seek.
@@ -43,14 +47,17 @@ protected:
 
     std::string fastqFilename_;
     std::string faiFilename_;
+    bool restricted_;
     FaiIndex index_;
 };
 
 /// The implementation for a file: plain text or BGZF. Throws
 /// std::runtime_error for a name without a FASTQ extension, for plain gzip
 /// (with advice on how to convert it) and for files that cannot be opened or
-/// lack their indexes.
-std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename);
+/// lack their indexes. With `only`, the reader's index holds the entries of
+/// those names alone.
+std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(
+    const std::string& filename, const std::vector<std::string>* only = nullptr);
 
 }  // namespace BAM
 }  // namespace Nuvora

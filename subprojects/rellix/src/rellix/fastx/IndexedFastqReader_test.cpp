@@ -170,6 +170,28 @@ TEST_F(IndexedFastqReaderTest, CopiesAreIndependentReaders)
     EXPECT_EQ(other.Subsequence("read3", 1, 9), original.Subsequence("read3", 1, 9));
 }
 
+TEST_F(IndexedFastqReaderTest, ARestrictedReaderReadsItsRecordsAloneAndCopiesStaySo)
+{
+    for (const std::string& file : {plain, bgzf}) {
+        SCOPED_TRACE(file);
+        IndexedFastqReader whole{file};
+        // Names in any order; one the file lacks is simply not there.
+        IndexedFastqReader some{file, {"read3", "nosuchread", "read1"}};
+        EXPECT_EQ(some.Names(), (std::vector<std::string>{"read1", "read3"}));
+        EXPECT_EQ(some.Subsequence("read3", 0, 1000), whole.Subsequence("read3", 0, 1000));
+        EXPECT_EQ(some.Subsequence("read1", 2, 9), whole.Subsequence("read1", 2, 9));
+        EXPECT_FALSE(some.HasSequence("read2"));
+        EXPECT_THROW(some.Subsequence("read2", 0, 5), std::runtime_error);
+
+        IndexedFastqReader copy{some};
+        EXPECT_EQ(copy.Names(), some.Names());
+        EXPECT_EQ(copy.Subsequence("read1", 0, 1000), whole.Subsequence("read1", 0, 1000));
+        IndexedFastqReader assigned{file};
+        assigned = some;
+        EXPECT_FALSE(assigned.HasSequence("read2"));
+    }
+}
+
 namespace {
 
 /// The text in lines of 600 characters.

@@ -54,8 +54,9 @@ public:
     using FastxRecordParser::FastxRecordParser;
 };
 
-IndexedFastqTextReader::IndexedFastqTextReader(const std::string& filename)
-    : IndexedFastqReaderImpl{filename},
+IndexedFastqTextReader::IndexedFastqTextReader(const std::string& filename,
+                                               const std::vector<std::string>* only)
+    : IndexedFastqReaderImpl{filename, only},
       state_{
           std::make_unique<ParserState>(StdioSource{OpenFile(filename), filename}, kReadBufferSize)}
 {

@@ -12,7 +12,9 @@ class IndexedFastqTextReader : public IndexedFastqReaderImpl {
 public:
     /// Loads the ".fai" and opens the file; throws std::runtime_error when
     /// either fails.
-    explicit IndexedFastqTextReader(const std::string& filename);
+    /// With `only`, the index holds the entries of those names alone.
+    explicit IndexedFastqTextReader(const std::string& filename,
+                                    const std::vector<std::string>* only = nullptr);
     ~IndexedFastqTextReader() override;
 
     FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end) override;
