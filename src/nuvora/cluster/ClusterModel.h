@@ -67,7 +67,7 @@ struct ClusterKey {
     friend bool operator==(const ClusterKey&, const ClusterKey&) = default;
 };
 
-/// One cluster with copies of its reads. A new record is all zeros and
+/// One cluster with its reads. A new record is all zeros and
 /// empty texts; consensus, frequency and chimera fields stay so when
 /// consensus generation is switched off.
 struct ClusterInfo {
