@@ -1,6 +1,8 @@
 // End-to-end runs of "tovra cluster" on the bundled example data set, whose
 // true haplotypes are listed in examples/data/truth.tsv.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,15 @@ protected:
         args.push_back(dir_.File("reads.fofn"));
         args.push_back(prefix);
         return Nuvora::Selvo::testing::RunTovra(dir_, args);
+    }
+
+    /// The names in the test's folder.
+    std::set<std::string> Entries() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator{dir_.Path()})
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     Nuvora::BAM::testing::TempDirectory dir_;
@@ -157,9 +168,10 @@ TEST_F(ClusterExampleTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
     fs::copy_file(victim, copy);
     const std::string before = Nuvora::BAM::testing::ReadFile(copy);
     const std::string prefix = dir_.File("run");
-    fs::create_symlink(copy, prefix + "_read_info.txt.tmp");
     fs::create_symlink(copy, prefix + "_passed_cluster_sequences.fasta");
-    fs::create_symlink(dir_.File("nowhere"), prefix + "_failed_cluster_sequences.fasta.tmp");
+    fs::create_symlink(dir_.File("nowhere"), prefix + "_failed_cluster_sequences.fasta");
+    // A name another run may have used for a temporary file is left alone.
+    fs::create_symlink(copy, prefix + "_read_info.txt.tmp");
 
     const auto run = Cluster({}, prefix);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -168,7 +180,92 @@ TEST_F(ClusterExampleTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
     for (const char* suffix :
          {"_read_info.txt", "_passed_cluster_sequences.fasta", "_failed_cluster_sequences.fasta"}) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix + suffix))) << suffix;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(prefix + suffix + ".tmp"))) << suffix;
     }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(prefix + "_read_info.txt.tmp")));
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"reads.fofn", "stdout.txt", "stderr.txt", "victim.fastq",
+                                     "run_read_info.txt", "run_read_info.txt.tmp",
+                                     "run_passed_cluster_sequences.fasta",
+                                     "run_failed_cluster_sequences.fasta"}));
     EXPECT_FALSE(ReadClusterFasta(prefix + "_passed_cluster_sequences.fasta").empty());
+}
+
+TEST_F(ClusterExampleTest, OutputsThatWouldReplaceAnInputOrANodeAreRefusedBeforeAnyWork)
+{
+    // Clustering again with the last consensus as guides, under the same prefix.
+    const std::string guides = dir_.File("again_passed_cluster_sequences.fasta");
+    fs::copy_file(kData / "guides.fasta", guides);
+    fs::copy_file(kData / "guides.fasta.fai", guides + ".fai");
+    const std::string guideBytes = Nuvora::BAM::testing::ReadFile(guides);
+    ASSERT_EQ(::mkfifo(dir_.File("fifo_read_info.txt").c_str(), 0644), 0);
+    const dev_t null = makedev(1, 3);
+    ASSERT_EQ(
+        ::mknod(dir_.File("dev_failed_cluster_sequences.fasta").c_str(), S_IFCHR | 0644, null), 0);
+    const std::vector<std::pair<std::string, std::string>> table{
+        {"again", "output file " + guides + " is the input file " + guides},
+        {"fifo", dir_.File("fifo_read_info.txt") + " exists and is not a regular file"},
+        {"dev",
+         dir_.File("dev_failed_cluster_sequences.fasta") + " exists and is not a regular file"}};
+    for (const auto& [prefix, message] : table) {
+        const auto run = Nuvora::Selvo::testing::RunTovra(
+            dir_, {"cluster", guides, dir_.File("reads.fofn"), dir_.File(prefix)});
+        EXPECT_EQ(run.status, 1) << prefix;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Nuvora::BAM::testing::ReadFile(guides), guideBytes);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_.File("fifo_read_info.txt"))));
+    struct stat node {};
+    ASSERT_EQ(::lstat(dir_.File("dev_failed_cluster_sequences.fasta").c_str(), &node), 0);
+    EXPECT_TRUE(S_ISCHR(node.st_mode));
+    EXPECT_EQ(node.st_rdev, null);
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"reads.fofn", "stdout.txt", "stderr.txt",
+                                     "again_passed_cluster_sequences.fasta",
+                                     "again_passed_cluster_sequences.fasta.fai",
+                                     "fifo_read_info.txt", "dev_failed_cluster_sequences.fasta"}));
+}
+
+TEST_F(ClusterExampleTest, ConcurrentRunsWithOnePrefixLeaveOneRunsCompleteSet)
+{
+    const std::vector<std::string> suffixes{"_read_info.txt", "_passed_cluster_sequences.fasta",
+                                            "_failed_cluster_sequences.fasta"};
+    const auto outputs = [&](const std::string& prefix) {
+        std::string texts;
+        for (const auto& suffix : suffixes) {
+            texts += Nuvora::BAM::testing::ReadFile(dir_.File(prefix + suffix)) + '\0';
+        }
+        return texts;
+    };
+    const std::vector<std::vector<std::string>> options{{}, {"--skip-consensus"}};
+    std::vector<std::string> alone;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const std::string prefix = "alone" + std::to_string(i);
+        ASSERT_EQ(Cluster(options[i], dir_.File(prefix), "2").status, 0);
+        alone.push_back(outputs(prefix));
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    const auto command = [&](size_t i) {
+        std::string text = std::string{"'"} + TOVRA_BINARY + "' cluster -j 2";
+        for (const auto& option : options[i]) text += " '" + option + "'";
+        text += " '" + (kData / "guides.fasta").string() + "' '" + dir_.File("reads.fofn") + "' '" +
+                dir_.File("same") + "' >/dev/null 2>'" + dir_.File("err" + std::to_string(i)) +
+                "'; echo $? >'" + dir_.File("status" + std::to_string(i)) + "'";
+        return "(" + text + ") &";
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(std::system((command(0) + command(1) + " wait").c_str()), 0);
+        for (size_t i = 0; i < options.size(); ++i) {
+            const std::string status =
+                Nuvora::BAM::testing::ReadFile(dir_.File("status" + std::to_string(i)));
+            EXPECT_TRUE(status == "0\n" || status == "1\n")
+                << status << Nuvora::BAM::testing::ReadFile(dir_.File("err" + std::to_string(i)));
+        }
+        const std::string inPlace = outputs("same");
+        EXPECT_TRUE(inPlace == alone[0] || inPlace == alone[1]) << "round " << round;
+    }
+    for (const std::string& entry : Entries()) {
+        EXPECT_EQ(entry.find(".tmp."), std::string::npos) << entry;
+        EXPECT_EQ(entry.find(".previous."), std::string::npos) << entry;
+    }
 }

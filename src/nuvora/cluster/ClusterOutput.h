@@ -19,8 +19,9 @@ struct ClusterOutputFiles {
 };
 
 /// Checks, before any work, that the three output files can be written:
-/// the prefix's directory exists and takes new files, and no output name is
-/// a directory. Throws OutputFileError naming the path; writes nothing.
+/// the prefix's directory exists and takes new files, and nothing but a
+/// regular file or a link stands under an output name. Throws
+/// OutputFileError naming the path; writes nothing.
 void CheckClusterOutputs(const std::string& prefix);
 
 /// Writes the read-information table and the passed and failed cluster

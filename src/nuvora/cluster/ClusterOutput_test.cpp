@@ -231,7 +231,7 @@ TEST(ClusterOutputTest, FailedMoveOfTheSecondOutputKeepsTheEarlierRunsOutputs)
     LocusClusterMap loci;
     loci[{"s1.fastq", "g1"}] = {MakeCluster("s1", "g1", "ACGGATTCA", 6)};
     const auto failOnPassed = [&files](const char* from, const char* to) {
-        if (to == files.passed && std::string{from}.ends_with(".tmp")) return -1;
+        if (to == files.passed && std::string{from}.find(".tmp.") != std::string::npos) return -1;
         return std::rename(from, to);
     };
     EXPECT_THROW(WriteClusterOutputs(loci, prefix, {}, failOnPassed), OutputFileError);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "logging/LogMessage.h"
+#include "nuvora/cluster/ClusterInputNames.h"
 #include "nuvora/cluster/ClusterModel.h"
 #include "nuvora/cluster/ClusterOutput.h"
 #include "nuvora/cluster/ClusterPhases.h"
@@ -40,6 +41,7 @@ int KivRunner(const CLI_v2::Results& results)
         NUVORA_LOG_ERROR << e.what();
         return 1;
     }
+    CheckOutputsAreNoInputs(settings);
 
     const auto guides = GetGuideInfo(settings.guideInput, KmerSizeByte(settings), settings.noHpc);
     const auto offTargetGroups = ReadOffTargetGroups(settings.offTargetGroups);

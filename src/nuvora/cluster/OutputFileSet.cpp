@@ -9,29 +9,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "rellix/files/DirectoryLock.h"
+#include "rellix/files/OutputNameCheck.h"
+#include "rellix/files/SetAsideFile.h"
 #include "rellix/files/TempFile.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
-const char* const TemporarySuffix = ".tmp";
 /// The streams write through the descriptor of the exclusively created file.
 using DescriptorBuffer = __gnu_cxx::stdio_filebuf<char>;
-/// Where a file that a move replaces waits until every move has succeeded.
-const char* const PreviousSuffix = ".previous.tmp";
-
-bool IsDirectory(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -42,10 +30,7 @@ std::string DirectoryOf(const std::string& path)
 }  // namespace
 
 struct OutputFileSet::File {
-    explicit File(std::string name)
-        : target{std::move(name)}, previous{target + PreviousSuffix}, temporary{target}
-    {
-    }
+    explicit File(std::string name) : target{std::move(name)}, earlier{target}, temporary{target} {}
 
     /// Closes the stream's descriptor; false when data could not be written.
     bool CloseStream()
@@ -58,12 +43,11 @@ struct OutputFileSet::File {
     }
 
     std::string target;
-    std::string previous;
+    BAM::SetAsideFile earlier;  ///< what the name held, until the whole set is in place
     BAM::TempFile temporary;
     std::unique_ptr<DescriptorBuffer> buffer;
     std::ostream out{nullptr};
     bool moved = false;
-    bool replaced = false;
 };
 
 void OutputFileSet::CheckWritable(const std::vector<std::string>& targets)
@@ -75,17 +59,18 @@ void OutputFileSet::CheckWritable(const std::vector<std::string>& targets)
             Fail("output directory does not exist: ", directory, errno);
         }
         if (!S_ISDIR(info.st_mode)) Fail("output directory is not a directory: ", directory, 0);
-        for (const std::string& name : {target, target + TemporarySuffix}) {
-            if (IsDirectory(name)) Fail("output file name is a directory: ", name, 0);
+        try {
+            BAM::OutputNameCheck::CheckReplaceable(target);
+        } catch (const std::runtime_error& e) {
+            throw OutputFileError{e.what()};
         }
         // Trying is the only sure test: permissions alone say nothing of a
         // read-only file system, nor of what the superuser may do. The probe
-        // is the temporary file itself, made and removed again.
+        // is a temporary file like the real ones, made and removed again.
         BAM::TempFile probe{target};
         if (!probe.Create()) Fail("cannot create files in output directory: ", directory, errno);
     }
 }
-
 OutputFileSet::OutputFileSet(std::vector<std::string> targets, RenameFunction rename)
     : rename_{rename ? std::move(rename) : RenameFunction{&std::rename}}
 {
@@ -128,6 +113,9 @@ void OutputFileSet::Commit()
         errno = 0;
         if (!file->CloseStream()) Fail("could not write output file: ", file->target, errno);
     }
+    // Another run writing the same names moves its set under the same lock,
+    // so the names end up holding one run's complete set, never a mix.
+    const auto lock = BAM::DirectoryLock::OnFolderOf(files_.front()->target);
     for (size_t i = 0; i < files_.size(); ++i) {
         try {
             MoveIntoPlace(i);
@@ -136,20 +124,14 @@ void OutputFileSet::Commit()
             throw;
         }
     }
-    for (const auto& file : files_) {
-        if (file->replaced) std::remove(file->previous.c_str());
-    }
+    for (const auto& file : files_) file->earlier.Discard();
 }
 
 void OutputFileSet::MoveIntoPlace(size_t i)
 {
     File& file = *files_[i];
-    if (Exists(file.target)) {
-        file.temporary.TakeModeOf(file.target);
-        if (rename_(file.target.c_str(), file.previous.c_str()) != 0) {
-            Fail("could not move output file into place: ", file.target, errno);
-        }
-        file.replaced = true;
+    if (!file.earlier.MoveAside()) {
+        Fail("could not move output file into place: ", file.target, errno);
     }
     if (!file.temporary.MoveToTarget(rename_)) {
         Fail("could not move output file into place: ", file.target, errno);
@@ -160,17 +142,12 @@ void OutputFileSet::MoveIntoPlace(size_t i)
 void OutputFileSet::Restore(size_t failed)
 {
     // Newest first, so that each final name gets back what it held before
-    // this run; the plain rename is used, as the injected one may fail.
+    // this run.
     for (size_t i = failed + 1; i-- > 0;) {
         File& file = *files_[i];
-        if (file.moved) {
-            std::remove(file.target.c_str());
-            file.moved = false;
-        }
-        if (file.replaced) {
-            std::rename(file.previous.c_str(), file.target.c_str());
-            file.replaced = false;
-        }
+        if (file.moved && !file.earlier.IsAside()) std::remove(file.target.c_str());
+        file.moved = false;
+        file.earlier.PutBack();
     }
 }
 

@@ -19,16 +19,18 @@ public:
 
 /// Output files that appear together or not at all.
 ///
-/// Each file is written under a temporary name (its name and ".tmp"),
-/// created exclusively so that no write goes through a file or link already
-/// there (see BAM::TempFile); only
-/// when every one is complete are they moved into place, one after another.
-/// Should a move fail, the files this set already moved are taken back and
-/// the files they replaced restored, so the final names never show a mix of
-/// new and old outputs. A moved file replaces a link under its final name, not
-/// the file the link points to, and takes the permission bits of a regular
-/// file it replaces. Temporary files that were not moved are removed when the
-/// set is destroyed.
+/// Each file is written under a temporary name unique to the run, created
+/// exclusively with its final mode (see BAM::TempFile); only when every one
+/// is complete are they moved into place, one after another, under a lock on
+/// their folder (BAM::DirectoryLock), so that two runs writing the same names
+/// never interleave their sets. The file a move replaces is set aside under a
+/// unique name (BAM::SetAsideFile); should a later move fail, the files this
+/// set already moved are taken back and the set-aside ones restored, so the
+/// final names never show a mix of new and old outputs. Once the whole set is
+/// in place, the set-aside files are removed. A moved file replaces a link
+/// under its final name, not the file the link points to. Temporary files
+/// that were not moved are removed when the set is destroyed; a run never
+/// removes another's.
 class OutputFileSet {
 public:
     /// Moves a file (std::rename's contract: 0 on success, errno set on
@@ -36,9 +38,10 @@ public:
     using RenameFunction = std::function<int(const char* from, const char* to)>;
 
     /// Checks, before any work, that each target can be written: its
-    /// directory exists and takes new files, and neither the target nor its
-    /// temporary name is a directory. Throws OutputFileError naming the path.
-    /// Leaves nothing behind.
+    /// directory exists and takes new files, and nothing but a regular file
+    /// or a link stands under the target name ("<name> exists and is not a
+    /// regular file"). Throws OutputFileError naming the path. Leaves nothing
+    /// behind.
     static void CheckWritable(const std::vector<std::string>& targets);
 
     /// Opens every temporary file. Throws OutputFileError naming the target

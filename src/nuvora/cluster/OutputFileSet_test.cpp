@@ -1,6 +1,7 @@
 #include "nuvora/cluster/OutputFileSet.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,20 +19,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The names in the folder; the random end of a temporary or set-aside
+/// name shows as "*".
 std::set<std::string> FileNames(const TempDirectory& dir)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator{dir.Path()}) {
-        names.insert(entry.path().filename().string());
+        std::string name = entry.path().filename().string();
+        for (const std::string unique : {".tmp.", ".previous."}) {
+            const size_t at = name.find(unique);
+            if (at != std::string::npos) name = name.substr(0, at + unique.size()) + "*";
+        }
+        names.insert(name);
     }
     return names;
+}
+
+mode_t ModeOf(const std::string& name)
+{
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 /// A rename that fails when it would move a temporary file onto `target`.
 OutputFileSet::RenameFunction FailingOnto(const std::string& target)
 {
     return [target](const char* from, const char* to) {
-        if (to == target && std::string{from}.ends_with(".tmp")) {
+        if (to == target && std::string{from}.find(".tmp.") != std::string::npos) {
             errno = EIO;
             return -1;
         }
@@ -54,7 +68,7 @@ TEST(OutputFileSetTest, AllThreeAppearTogether)
     {
         OutputFileSet outputs{targets};
         WriteAll(outputs);
-        EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.tmp", "b", "b.tmp", "c.tmp"}));
+        EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.tmp.*", "b", "b.tmp.*", "c.tmp.*"}));
         outputs.Commit();
     }
     EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a", "b", "c"}));
@@ -92,16 +106,54 @@ TEST(OutputFileSetTest, FailedMoveOfTheSecondLeavesNoNewOutput)
 TEST(OutputFileSetTest, FileThatCannotBeOpenedLeavesNothing)
 {
     const TempDirectory dir;
-    fs::create_directory(dir.File("b.tmp"));
-    EXPECT_THROW((OutputFileSet{{dir.File("a"), dir.File("b"), dir.File("c")}}), OutputFileError);
-    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"b.tmp"}));
+    EXPECT_THROW((OutputFileSet{{dir.File("a"), dir.File("missing/b"), dir.File("c")}}),
+                 OutputFileError);
+    EXPECT_TRUE(FileNames(dir).empty());
+}
+
+TEST(OutputFileSetTest, TwoSetsOfTheSameNamesNeverTouchEachOthersFiles)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> targets{dir.File("a"), dir.File("b"), dir.File("c")};
+    {
+        OutputFileSet first{targets};
+        first.Stream(0) << "first";
+        {
+            OutputFileSet abandoned{targets};
+            abandoned.Stream(0) << "abandoned";
+        }
+        OutputFileSet second{targets};
+        second.Stream(0) << "second";
+        first.Commit();
+        EXPECT_EQ(ReadFile(targets[0]), "first");
+        second.Commit();
+    }
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ReadFile(targets[0]), "second");
+}
+
+TEST(OutputFileSetTest, APrivateTargetIsNeverReadableByOthers)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> targets{dir.Write("a", "old"), dir.File("b"), dir.File("c")};
+    ASSERT_EQ(::chmod(targets[0].c_str(), 0600), 0);
+    std::vector<mode_t> modes;
+    OutputFileSet outputs{targets, [&](const char* from, const char* to) {
+                              if (std::string{to} == targets[0]) modes.push_back(ModeOf(from));
+                              return std::rename(from, to);
+                          }};
+    WriteAll(outputs);
+    outputs.Commit();
+    // The earlier file is set aside first, then the new one moves in.
+    EXPECT_EQ(modes, (std::vector<mode_t>{0600}));
+    EXPECT_EQ(ModeOf(targets[0]), 0600u);
 }
 
 TEST(OutputFileSetTest, LocationIsCheckedBeforeAnyWork)
 {
     const TempDirectory dir;
     fs::create_directory(dir.File("taken_a"));
-    fs::create_directory(dir.File("out_b.tmp"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe_b").c_str(), 0644), 0);
     dir.Write("file", "");
     const auto targets = [](const std::string& prefix) {
         return std::vector<std::string>{prefix + "_a", prefix + "_b"};
@@ -116,8 +168,8 @@ TEST(OutputFileSetTest, LocationIsCheckedBeforeAnyWork)
         {dir.File("missing/run"), "output directory does not exist: " + dir.File("missing") +
                                       " (No such file or directory)"},
         {dir.File("file/run"), "output directory is not a directory: " + dir.File("file")},
-        {dir.File("taken"), "output file name is a directory: " + dir.File("taken_a")},
-        {dir.File("out"), "output file name is a directory: " + dir.File("out_b.tmp")},
+        {dir.File("taken"), dir.File("taken_a") + " exists and is not a regular file"},
+        {dir.File("pipe"), dir.File("pipe_b") + " exists and is not a regular file"},
         // No one, not even the superuser, creates files here.
         {"/proc/run", "cannot create files in output directory: /proc (No such file or directory)"},
     };
@@ -129,5 +181,5 @@ TEST(OutputFileSetTest, LocationIsCheckedBeforeAnyWork)
             EXPECT_EQ(std::string{e.what()}, error);
         }
     }
-    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"taken_a", "out_b.tmp", "file"}));
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"taken_a", "pipe_b", "file"}));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "logging/LogMessage.h"
 #include "nuvora/pigmora/ClusterTags.h"
@@ -15,6 +16,9 @@
 #include "nuvora/pigmora/ThreadedBamReader.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamWriter.h"
+#include "rellix/files/DirectoryLock.h"
+#include "rellix/files/OutputNameCheck.h"
+#include "rellix/files/SetAsideFile.h"
 #include "rellix/files/TempFile.h"
 
 namespace Nuvora {
@@ -25,22 +29,38 @@ namespace {
 /// thread tags and serialises every record.
 constexpr uint32_t ReaderThreads = 2;
 
-/// Puts the completed copy and its index in place of an earlier pair: the
-/// earlier index goes first, so that a kill between the moves can leave the
-/// new BAM without an index but never beside a stale one.
-void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index)
+/// Puts the completed copy and its index in place of an earlier pair, under
+/// the output folder's lock so that two runs' pairs never interleave. The
+/// earlier index is set aside first and put back should the copy's move
+/// fail; a kill at any moment leaves a BAM beside its own index or beside
+/// none, never beside another's. A failed move of the new index leaves the
+/// new copy without one.
+void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index,
+                         const BAM::TempFile::RenameFunction& rename)
 {
-    const std::string& earlierIndex = index.TargetFilename();
-    errno = 0;
-    if (::unlink(earlierIndex.c_str()) != 0 && errno != ENOENT) {
-        throw std::runtime_error{"could not remove the earlier index: " + earlierIndex + " (" +
+    const std::string& indexName = index.TargetFilename();
+    const auto lock = BAM::DirectoryLock::OnFolderOf(indexName);
+    BAM::SetAsideFile earlierIndex{indexName};
+    if (!earlierIndex.MoveAside()) {
+        throw std::runtime_error{"could not move the earlier index aside: " + indexName + " (" +
                                  std::strerror(errno) + ")"};
     }
-    writer.Close();
+    writer.Close(rename);  // on failure, the earlier index goes back beside the earlier copy
+    earlierIndex.Discard();
     if (!index.MoveToTarget()) {
-        throw std::runtime_error{"could not move the index into place: " + earlierIndex + " (" +
+        throw std::runtime_error{"could not move the index into place: " + indexName + " (" +
                                  std::strerror(errno) + ")"};
     }
+}
+
+/// Every name the run reads: the read table, the input and its index.
+std::vector<std::string> InputNames(const PigmorerSettings& settings)
+{
+    std::vector<std::string> names{settings.readInfoFile, settings.inputBam};
+    if (settings.inputBam != "-") {
+        for (const char* index : {".bai", ".csi"}) names.push_back(settings.inputBam + index);
+    }
+    return names;
 }
 
 /// Copies every record of the input to the output, tagging the listed ones,
@@ -48,7 +68,8 @@ void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index)
 /// are made under temporary names and moved into place only when both are
 /// complete: any failure before that leaves an earlier output and its index
 /// as they were, and removes the temporary files.
-size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoMap& readInfo)
+size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoMap& readInfo,
+                       const BAM::TempFile::RenameFunction& rename)
 {
     ThreadedBamReader reader{settings.inputBam, ReaderThreads};
     BAM::BamWriter writer{settings.outputBam, reader.Header(),
@@ -68,7 +89,7 @@ size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoM
 
     BAM::TempFile index{settings.outputBam + ".bai"};
     BAM::BamFile{writer.Filename()}.CreateStandardIndex(index);
-    MoveOutputIntoPlace(writer, index);
+    MoveOutputIntoPlace(writer, index, rename);
     return tagged;
 }
 
@@ -76,12 +97,21 @@ size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoM
 
 int PigmorerRunner(const CLI_v2::Results& results)
 {
+    return PigmorerRunner(results, nullptr);
+}
+
+int PigmorerRunner(const CLI_v2::Results& results, const BAM::TempFile::RenameFunction& rename)
+{
     NUVORA_LOG_INFO << "Welcome to Pigmora.";
     const PigmorerSettings settings{results};
     if (const std::optional<std::string> problem = SettingsProblem(settings)) {
         NUVORA_LOG_ERROR << *problem;
         return 1;
     }
+
+    // Neither output may replace an input or anything but a regular file.
+    BAM::OutputNameCheck::Check({settings.outputBam, settings.outputBam + ".bai"},
+                                InputNames(settings));
 
     const PigmorerReadInfoMap readInfo = loadReadInfo(settings);
     NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";
@@ -94,7 +124,7 @@ int PigmorerRunner(const CLI_v2::Results& results)
     // input must fail here, not after half its records were copied. The
     // standard input cannot be read twice; the reader's own checks apply.
     if (settings.inputBam != "-") BAM::BamFile{settings.inputBam};
-    if (WriteTaggedCopy(settings, readInfo) == 0) {
+    if (WriteTaggedCopy(settings, readInfo, rename) == 0) {
         NUVORA_LOG_ERROR << "No reads tagged.";
         return 1;
     }

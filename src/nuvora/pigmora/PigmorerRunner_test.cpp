@@ -1,14 +1,21 @@
 // Runs of "tovra pigmora" on BAM files made here, through the built program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli2/CommandLineParser.h"
 #include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/pigmora/ClusterTags.h"
+#include "nuvora/pigmora/PigmorerInterface.h"
+#include "nuvora/pigmora/PigmorerRunner.h"
 #include "nuvora/pigmora/testing/PigmoraOutputs.h"
 #include "rellix/bamio/BamWriter.h"
 #include "rellix/testing/BamFiles.h"
@@ -87,12 +94,27 @@ protected:
 
     bool Exists(const std::string& file) const { return fs::exists(file); }
 
-    /// Neither the output nor its index nor the temporary file is there.
+    /// Neither the output nor its index nor a temporary or set-aside file of
+    /// either is there.
     void ExpectNoOutput(const std::string& out) const
     {
         EXPECT_FALSE(Exists(out));
         EXPECT_FALSE(Exists(out + ".bai"));
-        EXPECT_FALSE(Exists(out + ".tmp"));
+        ExpectNoLeftovers(out);
+    }
+
+    /// No temporary or set-aside file of the output or its index is left.
+    void ExpectNoLeftovers(const std::string& out) const
+    {
+        const fs::path folder = fs::path{out}.parent_path();
+        if (!fs::is_directory(folder)) return;
+        const std::string name = fs::path{out}.filename().string();
+        for (const auto& entry : fs::directory_iterator{folder}) {
+            const std::string found = entry.path().filename().string();
+            for (const std::string& prefix :
+                 {name + ".tmp.", name + ".bai.tmp.", name + ".previous.", name + ".bai.previous."})
+                EXPECT_FALSE(found.starts_with(prefix)) << found;
+        }
     }
 
     TempDirectory dir_;
@@ -114,7 +136,7 @@ TEST_F(PigmorerRunnerTest, ListedReadsGetGuideClusterAndColour)
              "Pigmora finished without error. Goodbye."})
         EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
     EXPECT_TRUE(Exists(out + ".bai"));
-    EXPECT_FALSE(Exists(out + ".tmp"));
+    ExpectNoLeftovers(out);
 
     const auto tags = ColourTags(out);
     ASSERT_EQ(tags.size(), static_cast<size_t>((kMappedReads + kUnmappedReads) * 2 / 3));
@@ -224,7 +246,7 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
         {info, in, dir_.File("no/such/dir/out.bam"),
          "tovra pigmora ERROR: [rellix] BAM writer ERROR: could not open file for writing:\n  "
          "file: " +
-             dir_.File("no/such/dir/out.bam.tmp")}};
+             dir_.File("no/such/dir/out.bam.tmp.XXXXXX")}};
     for (const auto& row : table) {
         const TovraRun run = Pigmora({row[0], row[1], row[2]});
         EXPECT_EQ(run.status, 1) << row[3];
@@ -234,36 +256,22 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
     }
 }
 
-TEST_F(PigmorerRunnerTest, AFailedIndexLeavesNoOutputAndAnOlderOutputSurvivesAFailedRead)
+TEST_F(PigmorerRunnerTest, AnOlderOutputSurvivesAFailedRead)
 {
     const std::string in = WriteReadsBam(dir_);
     const std::string info = ListedReadInfo(dir_);
     const std::string out = dir_.File("out.bam");
-    // The index cannot take its name where a folder stands.
-    fs::create_directory(out + ".bai");
-    TovraRun run = Pigmora({info, in, out});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tovra pigmora ERROR: could not remove the earlier index: " + out +
-                           ".bai (Is a directory)"),
-              std::string::npos)
-        << run.err;
-    EXPECT_FALSE(Exists(out));
-    EXPECT_FALSE(Exists(out + ".tmp"));
-    EXPECT_FALSE(Exists(out + ".bai.tmp"));
-    EXPECT_TRUE(fs::is_directory(out + ".bai"));
-    fs::remove(out + ".bai");
-
-    // A run that fails while reading leaves what an earlier run wrote as it was.
     ASSERT_EQ(Pigmora({info, in, out}).status, 0);
     const std::string earlier = ReadFile(out);
+    const std::string earlierIndex = ReadFile(out + ".bai");
     const std::string data = Nuvora::BAM::testing::ReadBgzfFile(in);
     const std::string cutRecord = dir_.File("cut_record.bam");
     Nuvora::BAM::testing::WriteBgzfFile(cutRecord, data.substr(0, data.size() - 30));
-    run = Pigmora({info, cutRecord, out});
+    const TovraRun run = Pigmora({info, cutRecord, out});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadFile(out), earlier);
-    EXPECT_TRUE(Exists(out + ".bai"));
-    EXPECT_FALSE(Exists(out + ".tmp"));
+    EXPECT_EQ(ReadFile(out + ".bai"), earlierIndex);
+    ExpectNoLeftovers(out);
 }
 
 TEST_F(PigmorerRunnerTest, NoListedReadKeepsTheCompleteOutputAndEndsWithStatusOne)
@@ -341,28 +349,8 @@ TEST_F(PigmorerRunnerTest, FailuresWhileIndexingKeepTheEarlierOutputAndIndex)
         EXPECT_NE(run.err.find(" -|- FATAL -|- "), std::string::npos) << run.err;
         EXPECT_EQ(ReadFile(out), earlier) << input;
         EXPECT_EQ(ReadFile(out + ".bai"), earlierIndex) << input;
-        EXPECT_FALSE(Exists(out + ".tmp"));
-        EXPECT_FALSE(Exists(out + ".bai.tmp"));
+        ExpectNoLeftovers(out);
     }
-}
-
-TEST_F(PigmorerRunnerTest, AnOutputThatCannotTakeItsNameFailsCleanly)
-{
-    const std::string in = WriteReadsBam(dir_);
-    const std::string info = ListedReadInfo(dir_);
-    const std::string out = dir_.File("out.bam");
-    fs::create_directory(out);
-    const TovraRun run = Pigmora({info, in, out});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tovra pigmora ERROR: [rellix] temp file producer ERROR: could not "
-                           "move temporary file to its target name:"),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::is_directory(out));
-    EXPECT_FALSE(Exists(out + ".tmp"));
-    EXPECT_FALSE(Exists(out + ".bai"));
-    EXPECT_FALSE(Exists(out + ".bai.tmp"));
 }
 
 TEST_F(PigmorerRunnerTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
@@ -372,14 +360,16 @@ TEST_F(PigmorerRunnerTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
     const std::string victim = dir_.Write("victim.txt", "victim");
     const std::string input = ReadFile(in);
     const std::string out = dir_.File("out.bam");
-    for (const std::string suffix : {".tmp", ".bai", ".bai.tmp"})
-        fs::create_symlink(victim, out + suffix);
+    for (const std::string suffix : {"", ".bai"}) fs::create_symlink(victim, out + suffix);
+    // Names another run might use for its temporary files are not touched.
+    fs::create_symlink(victim, out + ".tmp");
     const TovraRun run = Pigmora({info, in, out});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out + ".bai")));
-    EXPECT_FALSE(Exists(out + ".tmp"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(out + ".bai.tmp")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out + ".tmp")));
+    ExpectNoLeftovers(out);
 
     // An index name that reaches the input is refused like an output that does.
     const std::string other = dir_.File("other.bam");
@@ -419,4 +409,112 @@ TEST_F(PigmorerRunnerTest, StandardInputGivesTheSameOutputAsTheFile)
               std::string::npos)
         << ReadFile(dir_.File("stdin.err"));
     ExpectNoOutput(damagedOut);
+
+    // Data that stops at a block boundary is refused as the file would be.
+    const std::string bytes = ReadFile(in);
+    const std::string noEofBlock = dir_.Write("no_eof.bam", bytes.substr(0, bytes.size() - 28));
+    const std::string cutOut = dir_.File("cut.bam");
+    EXPECT_NE(fromStdin(noEofBlock, cutOut), 0);
+    EXPECT_NE(ReadFile(dir_.File("stdin.err"))
+                  .find("[rellix] BAM reader ERROR: missing EOF block: stdin"),
+              std::string::npos)
+        << ReadFile(dir_.File("stdin.err"));
+    ExpectNoOutput(cutOut);
+}
+
+TEST_F(PigmorerRunnerTest, OutputsThatWouldReplaceAnInputOrANodeAreRefusedBeforeAnyWork)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string inIndex = dir_.Write("in.bam.bai", "the input's index");
+    fs::create_symlink(inIndex, dir_.File("o.bam.bai"));
+    ASSERT_EQ(::mkfifo(dir_.File("fifo.bam").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir_.File("f.bam.bai").c_str(), 0644), 0);
+    const dev_t null = makedev(1, 3);
+    ASSERT_EQ(::mknod(dir_.File("dev.bam").c_str(), S_IFCHR | 0644, null), 0);
+    ASSERT_EQ(::mknod(dir_.File("d.bam.bai").c_str(), S_IFCHR | 0644, null), 0);
+    fs::create_directory(dir_.File("folder.bam"));
+    fs::create_directory(dir_.File("x.bam.bai"));
+    const std::string inputs = ReadFile(info) + ReadFile(in) + ReadFile(inIndex);
+
+    const auto notRegular = [&](const std::string& name) {
+        return dir_.File(name) + " exists and is not a regular file";
+    };
+    const std::vector<std::pair<std::string, std::string>> table{
+        {info, "output file " + info + " is the input file " + info},
+        {dir_.File("o.bam"),
+         "output file " + dir_.File("o.bam.bai") + " is the input file " + inIndex},
+        {dir_.File("fifo.bam"), notRegular("fifo.bam")},
+        {dir_.File("f.bam"), notRegular("f.bam.bai")},
+        {dir_.File("dev.bam"), notRegular("dev.bam")},
+        {dir_.File("d.bam"), notRegular("d.bam.bai")},
+        {dir_.File("folder.bam"), notRegular("folder.bam")},
+        {dir_.File("x.bam"), notRegular("x.bam.bai")}};
+    for (const auto& [out, message] : table) {
+        const TovraRun run = Pigmora({info, in, out});
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.err.find("tovra pigmora ERROR: " + message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("reads in readInfo"), std::string::npos) << run.err;
+        ExpectNoLeftovers(out);
+    }
+    EXPECT_EQ(ReadFile(info) + ReadFile(in) + ReadFile(inIndex), inputs);
+    for (const char* fifo : {"fifo.bam", "f.bam.bai"})
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_.File(fifo)))) << fifo;
+    for (const char* device : {"dev.bam", "d.bam.bai"}) {
+        struct stat node {};
+        ASSERT_EQ(::lstat(dir_.File(device).c_str(), &node), 0);
+        EXPECT_TRUE(S_ISCHR(node.st_mode)) << device;
+        EXPECT_EQ(node.st_rdev, null) << device;
+    }
+    for (const char* name : {"fifo.bam.bai", "dev.bam.bai", "f.bam", "d.bam", "o.bam"})
+        EXPECT_FALSE(Exists(dir_.File(name))) << name;
+}
+
+TEST_F(PigmorerRunnerTest, AFailedMoveOfTheCopyKeepsTheEarlierPairAndPrivateModes)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.Write("out.bam", "earlier copy");
+    dir_.Write("out.bam.bai", "earlier index");
+    for (const std::string& name : {out, out + ".bai"}) ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+    const Nuvora::CLI_v2::internal::CommandLineParser parser{PigmorerInterface()};
+    const auto results = parser.Parse({"pigmora", info, in, out});
+    const auto modeOf = [](const std::string& name) {
+        struct stat node {};
+        return ::lstat(name.c_str(), &node) == 0 ? node.st_mode & 07777 : 0u;
+    };
+
+    // A move that fails after the copy and its index are complete.
+    const auto failing = [](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    };
+    try {
+        PigmorerRunner(results, failing);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string{e.what()}.find("could not move temporary file to its target name"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ReadFile(out), "earlier copy");
+    EXPECT_EQ(ReadFile(out + ".bai"), "earlier index");
+    ExpectNoLeftovers(out);
+
+    // The copy is private while it waits for its move, and keeps the mode.
+    std::string moved;
+    mode_t temporaryMode = 0;
+    ASSERT_EQ(PigmorerRunner(results,
+                             [&](const char* from, const char* to) {
+                                 moved = to;
+                                 temporaryMode = modeOf(from);
+                                 return std::rename(from, to);
+                             }),
+              0);
+    EXPECT_EQ(moved, out);
+    EXPECT_EQ(temporaryMode, 0600u);
+    EXPECT_EQ(modeOf(out), 0600u);
+    EXPECT_EQ(modeOf(out + ".bai"), 0600u);
+    EXPECT_NE(ReadFile(out + ".bai"), "earlier index");
+    ExpectNoLeftovers(out);
 }

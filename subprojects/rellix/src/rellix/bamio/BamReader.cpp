@@ -1,6 +1,7 @@
 #include "rellix/bamio/BamReader.h"
 
 #include <htslib/bgzf.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -62,10 +63,18 @@ std::string StreamErrorReason(int errorCode)
     return reason + "error code = " + std::to_string(errorCode) + ")";
 }
 
+/// The standard input, a pipe, socket or device: data read once, whose end
+/// cannot be looked at before it is reached.
+bool IsStream(const std::string& filename)
+{
+    struct stat info {};
+    return filename == "-" || (::stat(filename.c_str(), &info) == 0 && !S_ISREG(info.st_mode));
+}
+
 }  // namespace
 
 struct BamReader::Private {
-    explicit Private(std::string name) : filename{std::move(name)}
+    explicit Private(std::string name) : filename{std::move(name)}, isStream{IsStream(filename)}
     {
         file = OpenForReading(filename);
         if (bgzf_tell(file->fp.bgzf) != 0) FailOpen("could not read from empty input", filename);
@@ -75,6 +84,7 @@ struct BamReader::Private {
     }
 
     std::string filename;
+    bool isStream;
     HtsFilePtr file;
     BamHeader header;
 };
@@ -105,7 +115,14 @@ bool BamReader::GetNext(BamRecord& record)
     // Worker threads that could not start leave a mark there too, but the
     // stream then reads on without them.
     const int streamError = d_->file->fp.bgzf->errcode & ~BGZF_ERR_MT;
-    if (status == -1 && streamError == 0) return false;
+    if (status == -1 && streamError == 0) {
+        // Data that stops at a block boundary reads like a complete file;
+        // only the end-of-file block tells it was not cut there. A file is
+        // checked before it is read (BamFile); a stream can be only here.
+        if (d_->isStream && d_->file->fp.bgzf->last_block_eof == 0)
+            FailOpen("missing EOF block", d_->filename);
+        return false;
+    }
     if (status < 0) {
         throw std::runtime_error{
             "[rellix] BAM reader ERROR: cannot read from corrupted file:\n  "

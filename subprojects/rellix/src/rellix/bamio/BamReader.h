@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "rellix/header/BamHeader.h"
 #include "rellix/fastx/internal/QueryBase.h"
+#include "rellix/header/BamHeader.h"
 #include "rellix/record/BamRecord.h"
 
 namespace Nuvora {
@@ -47,7 +47,9 @@ public:
     BamHeader Header() const;
 
     /// Fills the record with the next one; false at the end of the data.
-    /// After a failure the record is partly overwritten.
+    /// After a failure the record is partly overwritten. Data from a stream
+    /// (the standard input, a pipe) that ends without the BGZF end-of-file
+    /// block throws "missing EOF block"; a file is checked by BamFile.
     bool GetNext(BamRecord& record) override;
 
     /// Where the next record starts: block address << 16 | offset in block.

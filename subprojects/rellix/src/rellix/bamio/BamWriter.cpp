@@ -35,18 +35,16 @@ struct BamWriter::Private {
     {
         errno = 0;
         if (!header) throw BamWriterException{target, "null header provided"};
-        if (useTempFile) {
-            producer = std::make_unique<FileProducer>(target);
-            filename = producer->TempFilename();
-        } else {
-            filename = target;
-        }
+        if (useTempFile) producer = std::make_unique<FileProducer>(target);
+        filename = producer ? producer->TempFilename() : target;
 
         internal::SwitchOffHtslibLogging();
         const std::string mode = "wb" + std::to_string(compressionLevel);
         errno = 0;
         file.reset(producer && filename != "-" ? OpenTemporary(mode)
                                                : hts_open(filename.c_str(), mode.c_str()));
+        // The unique temporary name is known once the file exists.
+        if (producer) filename = producer->TempFilename();
         if (!file) throw BamWriterException{filename, "could not open file for writing"};
 
         const uint64_t threads = CompressionThreads(numThreads);
@@ -64,13 +62,14 @@ struct BamWriter::Private {
         const int fd = producer->Create();
         if (fd < 0) return nullptr;
         hFILE* stream = hdopen(fd, "w");
+        const std::string& created = producer->TempFilename();
         if (stream == nullptr) {
             const int error = errno;
             ::close(fd);
             errno = error;
             return nullptr;
         }
-        htsFile* opened = hts_hopen(stream, filename.c_str(), mode.c_str());
+        htsFile* opened = hts_hopen(stream, created.c_str(), mode.c_str());
         if (opened == nullptr) {
             const int error = errno;
             hclose_abruptly(stream);
@@ -123,11 +122,11 @@ struct BamWriter::Private {
     }
 
     /// Moves the completed file to the target name.
-    void Commit()
+    void Commit(const TempFile::RenameFunction& rename)
     {
         if (!producer) return;
         const std::unique_ptr<FileProducer> done = std::move(producer);
-        done->Commit();
+        done->Commit(rename);
     }
 
     bool calculateBins;
@@ -184,10 +183,10 @@ void BamWriter::Complete()
     if (d_ && d_->file) d_->Complete();
 }
 
-void BamWriter::Close()
+void BamWriter::Close(const TempFile::RenameFunction& rename)
 {
     Complete();
-    if (d_) d_->Commit();
+    if (d_) d_->Commit(rename);
 }
 
 const std::string& BamWriter::Filename() const

@@ -6,6 +6,7 @@
 
 #include "rellix/bamio/BamWriterException.h"
 #include "rellix/bamio/IRecordWriter.h"
+#include "rellix/files/TempFile.h"
 #include "rellix/header/BamHeader.h"
 #include "rellix/record/BamRecord.h"
 #include "rellix/record/RawBamRecord.h"
@@ -17,8 +18,9 @@ namespace BAM {
 /// with BGZF compression optionally spread over htslib worker threads and
 /// each record's BAI bin optionally recomputed.
 ///
-/// With the temporary file on, the writer writes to the target name followed
-/// by ".tmp" and moves it to the target name only once the file is complete:
+/// With the temporary file on, the writer writes to a name unique to it, the
+/// target name followed by ".tmp." and six random characters (see TempFile),
+/// and moves it to the target name only once the file is complete:
 /// its last blocks and the end-of-file block written and the file closed
 /// without error. Until then the target does not exist or keeps its old
 /// content, so no reader ever sees a half-written target.
@@ -97,8 +99,9 @@ public:
     /// the file to the target name. A failed move throws the temporary-file
     /// producer's std::runtime_error; the temporary file is then removed and
     /// the target left as it was. Afterwards (also after a failure) the
-    /// writer is closed: Close() does nothing and writing throws.
-    void Close();
+    /// writer is closed: Close() does nothing and writing throws. Tests pass a
+    /// rename that fails.
+    void Close(const TempFile::RenameFunction& rename = nullptr);
 
     /// The name written to: the temporary name when one is used.
     const std::string& Filename() const;

@@ -12,9 +12,12 @@
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/FullDisk.h"
+#include "rellix/testing/UniqueNames.h"
 
 using namespace Nuvora::BAM;
 using namespace Nuvora::BAM::testing;
+
+using Nuvora::BAM::testing::MaskUnique;
 
 namespace {
 
@@ -108,7 +111,8 @@ TEST(BamWriterTest, TargetAppearsOnlyWhenTheFileIsComplete)
         writer.Write(Mapped(10, "5="));
         writer.TryFlush();
         EXPECT_EQ(ReadFile(target), "old content");
-        EXPECT_TRUE(std::filesystem::exists(target + ".tmp"));
+        EXPECT_EQ(MaskUnique(writer.Filename()), target + ".tmp.XXXXXX");
+        EXPECT_TRUE(std::filesystem::exists(writer.Filename()));
     }  // destruction completes the file like Close()
     EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
     EXPECT_TRUE(ReadFile(target).ends_with(EofBlock));
@@ -120,7 +124,7 @@ TEST(BamWriterTest, TargetAppearsOnlyWhenTheFileIsComplete)
         writer.Write(Mapped(10, "5="));
         writer.Write(Mapped(20, "5="));
         writer.Complete();
-        EXPECT_EQ(writer.Filename(), target + ".tmp");
+        EXPECT_EQ(MaskUnique(writer.Filename()), target + ".tmp.XXXXXX");
         EXPECT_EQ(ReadRecords(writer.Filename()).size(), 2u);
         EXPECT_EQ(ReadRecords(target).size(), 1u);
         writer.Close();
@@ -160,7 +164,7 @@ TEST(BamWriterTest, OpenFailuresNameTheFileWrittenTo)
                   BamWriter{missing, SmallHeader(), BamWriter::Config{}};
               }),
               WriterError + "could not open file for writing:\n  file: " + missing +
-                  ".tmp\n  reason: No such file or directory");
+                  ".tmp.XXXXXX\n  reason: No such file or directory");
     EXPECT_EQ(ErrorOf<BamWriterException>([&] {
                   BamWriter{missing, SmallHeader(), 6, 1, BamWriter::BinCalculation::ON, false};
               }),
@@ -201,7 +205,8 @@ TEST(BamWriterTest, FullDiskFailsTheCloseAndKeepsTheTarget)
     dir.Write("out.bam", "old content");
 
     const auto errorText = [&](const std::string& what) {
-        return WriterError + what + ":\n  file: " + target + ".tmp\n  reason: File too large";
+        return WriterError + what + ":\n  file: " + target +
+               ".tmp.XXXXXX\n  reason: File too large";
     };
     // No room for the records; room for all but the end-of-file block.
     const std::vector<std::pair<rlim_t, std::string>> cases{
@@ -211,7 +216,7 @@ TEST(BamWriterTest, FullDiskFailsTheCloseAndKeepsTheTarget)
     for (const auto& [limit, error] : cases) {
         const ScopedFileSizeLimit fullDisk{limit};
         const ScopedLeakCheckPause failedCloseLeaks;
-        EXPECT_EQ(ErrorOf<BamWriterException>(writeFile), error);
+        EXPECT_EQ(MaskUnique(ErrorOf<BamWriterException>(writeFile)), error);
         EXPECT_EQ(ReadFile(target), "old content");
         EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
     }
@@ -236,10 +241,11 @@ TEST(BamWriterTest, FailedMoveIsThrownFromCloseAndLinksAreNeverWrittenThrough)
     std::filesystem::create_directory(folder);
     BamWriter blocked{folder, SmallHeader(), BamWriter::Config{}};
     blocked.Write(Mapped(10, "5="));
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { blocked.Close(); }),
+    EXPECT_EQ(MaskUnique(ErrorOf<std::runtime_error>([&] { blocked.Close(); })),
               "[rellix] temp file producer ERROR: could not move temporary file to its target "
               "name:\n  temporary file: " +
-                  folder + ".tmp\n  file: " + folder + "\n  reason: Is a directory");
+                  folder + ".tmp.XXXXXX\n  file: " + folder + "\n  reason: Is a directory");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()}, {}), 1);
     EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 

@@ -23,18 +23,20 @@ FileProducer::FileProducer(std::string targetFilename)
 {
 }
 
-FileProducer::FileProducer(std::string targetFilename, std::string tempFilename)
-    : targetFilename_{std::move(targetFilename)}, tempFilename_{std::move(tempFilename)}
+FileProducer::FileProducer(std::string targetFilename, std::string tempStem)
+    : targetFilename_{std::move(targetFilename)}
 {
     if (targetFilename_.empty()) {
         throw std::runtime_error{
             "[rellix] temp file producer ERROR: cannot write to file with empty filename"};
     }
-    if (targetFilename_ == "-") {
-        tempFilename_ = targetFilename_;  // standard output: no move
-    } else {
-        file_ = std::make_unique<TempFile>(targetFilename_, tempFilename_);
-    }
+    // The standard output has no file to create or move.
+    if (targetFilename_ != "-") file_ = std::make_unique<TempFile>(targetFilename_, tempStem);
+}
+
+const std::string& FileProducer::TempFilename() const
+{
+    return file_ ? file_->TempFilename() : targetFilename_;
 }
 
 FileProducer::~FileProducer()
@@ -51,16 +53,16 @@ int FileProducer::Create()
     return file_->ReleaseDescriptor();
 }
 
-void FileProducer::Commit()
+void FileProducer::Commit(const TempFile::RenameFunction& rename)
 {
     if (!file_ || committed_) return;
     committed_ = true;
-    if (file_->MoveToTarget()) return;
+    if (file_->MoveToTarget(rename)) return;
 
     std::ostringstream msg;
     msg << "[rellix] temp file producer ERROR: could not move temporary file to its target "
            "name:\n"
-        << "  temporary file: " << tempFilename_ << '\n'
+        << "  temporary file: " << TempFilename() << '\n'
         << "  file: " << targetFilename_;
     AppendErrnoReason(msg);
     file_->Remove();

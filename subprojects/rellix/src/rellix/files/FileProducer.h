@@ -23,16 +23,20 @@ namespace BAM {
 /// created or moved.
 class FileProducer {
 public:
-    /// Temporary name: the target name followed by ".tmp".
+    /// Temporary name: unique, after the target name followed by ".tmp" (see
+    /// TempFile).
     explicit FileProducer(std::string targetFilename);
-    FileProducer(std::string targetFilename, std::string tempFilename);
+    /// Temporary name: unique, after the given stem.
+    FileProducer(std::string targetFilename, std::string tempStem);
 
     FileProducer(const FileProducer&) = delete;
     FileProducer& operator=(const FileProducer&) = delete;
     virtual ~FileProducer();
 
     const std::string& TargetFilename() const { return targetFilename_; }
-    const std::string& TempFilename() const { return tempFilename_; }
+    /// The temporary file's name once created (its pattern before); "-" for
+    /// the standard output.
+    const std::string& TempFilename() const;
 
     /// Creates the temporary file and returns its descriptor, for the owner
     /// to close; -1 with errno set when it cannot be created.
@@ -41,12 +45,12 @@ public:
     /// Moves the temporary file to the target name. Throws std::runtime_error
     /// "[rellix] temp file producer ERROR: could not move temporary file to
     /// its target name" naming both files, with the system's reason; the
-    /// temporary file is then removed and the target left as it was.
-    void Commit();
+    /// temporary file is then removed and the target left as it was. Tests
+    /// pass a rename that fails.
+    void Commit(const TempFile::RenameFunction& rename = nullptr);
 
 private:
     std::string targetFilename_;
-    std::string tempFilename_;
     std::unique_ptr<TempFile> file_;  ///< none for the standard output
     bool committed_ = false;
 };

@@ -9,8 +9,10 @@
 
 #include "rellix/files/FileUtilities.h"
 #include "rellix/testing/TempDirectory.h"
+#include "rellix/testing/UniqueNames.h"
 
 using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::MaskUnique;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
 
@@ -34,13 +36,15 @@ TEST(FileProducerTest, NamesTheTemporaryFile)
     {
         FileProducer producer{target};
         EXPECT_EQ(producer.TargetFilename(), target);
-        EXPECT_EQ(producer.TempFilename(), target + ".tmp");
         Produce(producer, "");
+        EXPECT_EQ(MaskUnique(producer.TempFilename()), target + ".tmp.XXXXXX");
+        EXPECT_TRUE(FileUtilities::Exists(producer.TempFilename()));
     }
     {
         FileProducer custom{dir.File("out.nvi"), dir.File("out.nvi.build")};
-        EXPECT_EQ(custom.TempFilename(), dir.File("out.nvi.build"));
         Produce(custom, "");
+        EXPECT_EQ(custom.TempFilename().substr(0, custom.TempFilename().size() - 6),
+                  dir.File("out.nvi.build."));
     }
     EXPECT_TRUE(FileUtilities::Exists(dir.File("out.nvi")));
 
@@ -115,18 +119,17 @@ TEST(FileProducerTest, FailedMoveIsThrownByCommitAndNeverByTheDestructor)
             producer.Commit();
             FAIL() << "no exception";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(),
-                         ("[rellix] temp file producer ERROR: could not move temporary file to "
-                          "its target name:\n  temporary file: " +
-                          target + ".tmp\n  file: " + target + "\n  reason: Is a directory")
-                             .c_str());
+            EXPECT_EQ(MaskUnique(e.what()),
+                      "[rellix] temp file producer ERROR: could not move temporary file to "
+                      "its target name:\n  temporary file: " +
+                          target + ".tmp.XXXXXX\n  file: " + target + "\n  reason: Is a directory");
         }
-        EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
+        EXPECT_FALSE(FileUtilities::Exists(producer.TempFilename()));
     }
     {
         const auto producer = std::make_unique<FileProducer>(target);
         Produce(*producer, "data");
     }  // the failed move stays unreported here, and ends no program
     EXPECT_TRUE(std::filesystem::is_directory(target));
-    EXPECT_FALSE(FileUtilities::Exists(target + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()}, {}), 1);
 }

@@ -1,26 +1,54 @@
 #include "rellix/files/TempFile.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace Nuvora {
 namespace BAM {
 namespace {
 
-/// Another process may put a file back under the name between the removal
-/// and the creation; after a few rounds of that, give up.
-constexpr int CreateAttempts = 4;
+constexpr const char* UniqueSuffix = ".XXXXXX";
+
+/// The process's umask, read without changing it: setting and restoring it
+/// would race with files other threads create meanwhile.
+mode_t CurrentUmask()
+{
+    std::ifstream status{"/proc/self/status"};
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+/// The mode the target is to have: that of the regular file it replaces
+/// (lstat: a link under the name is replaced, so its file's mode is not the
+/// one being kept), else what the umask leaves of 0666.
+mode_t FinalMode(const std::string& target)
+{
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    return 0666 & ~CurrentUmask();
+}
 
 }  // namespace
 
 TempFile::TempFile(std::string target) : TempFile{target, target + ".tmp"} {}
 
-TempFile::TempFile(std::string target, std::string temporary)
-    : target_{std::move(target)}, temporary_{std::move(temporary)}
+TempFile::TempFile(std::string target, std::string stem)
+    : target_{std::move(target)}, pattern_{std::move(stem) + UniqueSuffix}, temporary_{pattern_}
 {
 }
 
@@ -33,20 +61,27 @@ TempFile::~TempFile()
 
 bool TempFile::Create()
 {
-    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        errno = 0;
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            created_ = true;
-            return true;
-        }
-        if (errno != EEXIST) return false;
-        // unlink takes the name away, never the file a link points to; it
-        // fails for a directory, which is then reported.
-        if (::unlink(temporary_.c_str()) != 0 && errno != ENOENT) return false;
+    if (created_) {
+        errno = EEXIST;
+        return false;
     }
-    errno = EEXIST;
-    return false;
+    std::vector<char> name(pattern_.begin(), pattern_.end());
+    name.push_back('\0');
+    errno = 0;
+    // Mode 0600 and O_EXCL: a new file only this process can read so far.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    temporary_ = name.data();
+    fd_ = fd;
+    created_ = true;
+    // fchmod silently drops a setgid bit the process may not set.
+    if (::fchmod(fd_, FinalMode(target_)) != 0) {
+        const int error = errno;
+        Remove();
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 int TempFile::ReleaseDescriptor()
@@ -71,22 +106,12 @@ bool TempFile::MoveToTarget(const RenameFunction& rename)
         return false;
     }
     if (!CloseDescriptor()) return false;
-    TakeModeOf(target_);
     errno = 0;
     const int result = rename ? rename(temporary_.c_str(), target_.c_str())
                               : ::rename(temporary_.c_str(), target_.c_str());
     if (result != 0) return false;
     created_ = false;
     return true;
-}
-
-void TempFile::TakeModeOf(const std::string& path) const
-{
-    // lstat: a link under the name is replaced, so its file's mode is not
-    // the one being kept.
-    struct stat existing {};
-    if (created_ && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::chmod(temporary_.c_str(), existing.st_mode & 0777);
 }
 
 void TempFile::Remove() noexcept

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "rellix/testing/TempDirectory.h"
+#include "rellix/testing/UniqueNames.h"
 
 using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::MaskUnique;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
 namespace fs = std::filesystem;
@@ -40,7 +42,7 @@ bool NameExists(const std::string& name)
 
 }  // namespace
 
-TEST(TempFileTest, WhateverStandsUnderEitherNameIsReplacedNeverWrittenThrough)
+TEST(TempFileTest, WhateverStandsUnderTheTargetIsReplacedNeverWrittenThrough)
 {
     struct Case {
         const char* what;
@@ -63,49 +65,86 @@ TEST(TempFileTest, WhateverStandsUnderEitherNameIsReplacedNeverWrittenThrough)
          }},
     };
     for (const Case& atTarget : cases) {
-        for (const Case& atTemporary : cases) {
-            SCOPED_TRACE(std::string{"target: "} + atTarget.what +
-                         ", temporary: " + atTemporary.what);
-            const TempDirectory dir;
-            dir.Write("victim", "victim");
-            atTarget.make(dir, "out");
-            atTemporary.make(dir, "out.tmp");
+        SCOPED_TRACE(std::string{"target: "} + atTarget.what);
+        const TempDirectory dir;
+        dir.Write("victim", "victim");
+        atTarget.make(dir, "out");
+        // A name an older build used for its temporary file is no concern.
+        fs::create_symlink(dir.File("victim"), dir.File("out.tmp"));
 
-            TempFile file{dir.File("out")};
-            EXPECT_EQ(file.TempFilename(), dir.File("out.tmp"));
-            ASSERT_TRUE(file.Create()) << std::strerror(errno);
-            WriteText(file, "new");
-            ASSERT_TRUE(file.MoveToTarget()) << std::strerror(errno);
+        TempFile file{dir.File("out")};
+        EXPECT_EQ(file.TempFilename(), dir.File("out.tmp.XXXXXX"));
+        ASSERT_TRUE(file.Create()) << std::strerror(errno);
+        EXPECT_EQ(MaskUnique(file.TempFilename()), dir.File("out.tmp.XXXXXX"));
+        EXPECT_NE(file.TempFilename(), dir.File("out.tmp.XXXXXX"));
+        WriteText(file, "new");
+        ASSERT_TRUE(file.MoveToTarget()) << std::strerror(errno);
 
-            EXPECT_EQ(ReadFile(dir.File("victim")), "victim");
-            EXPECT_FALSE(NameExists(dir.File("nowhere")));
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File("out"))));
-            EXPECT_EQ(ReadFile(dir.File("out")), "new");
-            EXPECT_FALSE(NameExists(dir.File("out.tmp")));
-        }
+        EXPECT_EQ(ReadFile(dir.File("victim")), "victim");
+        EXPECT_FALSE(NameExists(dir.File("nowhere")));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File("out"))));
+        EXPECT_EQ(ReadFile(dir.File("out")), "new");
+        EXPECT_FALSE(NameExists(file.TempFilename()));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.File("out.tmp"))));
     }
 }
 
-TEST(TempFileTest, ReplacedFileKeepsItsPermissionsANewOneFollowsTheUmask)
+TEST(TempFileTest, TheFileHasItsFinalModeBeforeTheFirstByte)
 {
     const TempDirectory dir;
-    const std::string kept = dir.Write("kept", "old");
-    ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+    const auto withMode = [&dir](const std::string& name, mode_t mode) {
+        const std::string path = dir.Write(name, "old");
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        return path;
+    };
     const std::string linked = dir.File("linked");
-    fs::create_symlink(dir.Write("victim", "victim"), linked);
-    ASSERT_EQ(::chmod(dir.File("victim").c_str(), 0600), 0);
-
-    const mode_t umask = ::umask(022);
-    for (const std::string& target : {kept, linked, dir.File("new")}) {
-        TempFile file{target};
-        ASSERT_TRUE(file.Create());
+    fs::create_symlink(withMode("victim", 0600), linked);
+    struct Case {
+        std::string target;
+        mode_t umask;
+        mode_t mode;
+    };
+    // The superuser may set the setgid bit of any file.
+    const std::vector<Case> cases{
+        {withMode("kept", 0604), 022, 0604},
+        {withMode("private", 0600), 022, 0600},
+        {withMode("setgid", 02640), 022, 02640},
+        {linked, 022, 0644},
+        {dir.File("new"), 022, 0644},
+        {dir.File("new private"), 077, 0600},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.target);
+        const mode_t umask = ::umask(test.umask);
+        TempFile file{test.target};
+        const bool created = file.Create();
+        ::umask(umask);
+        ASSERT_TRUE(created);
+        struct stat open {};
+        ASSERT_EQ(::fstat(file.Descriptor(), &open), 0);
+        EXPECT_EQ(open.st_mode & 07777, test.mode);
+        EXPECT_EQ(open.st_size, 0);
+        WriteText(file, "new");
         ASSERT_TRUE(file.MoveToTarget());
+        EXPECT_EQ(PermissionsOf(test.target), test.mode);
     }
-    ::umask(umask);
-    EXPECT_EQ(PermissionsOf(kept), 0604u);
-    EXPECT_EQ(PermissionsOf(linked), 0644u);
-    EXPECT_EQ(PermissionsOf(dir.File("new")), 0644u);
     EXPECT_EQ(PermissionsOf(dir.File("victim")), 0600u);
+}
+
+TEST(TempFileTest, TwoFilesForOneTargetNeverTouchEachOther)
+{
+    const TempDirectory dir;
+    TempFile kept{dir.File("out")};
+    ASSERT_TRUE(kept.Create());
+    WriteText(kept, "kept");
+    {
+        TempFile dropped{dir.File("out")};
+        ASSERT_TRUE(dropped.Create());
+        EXPECT_NE(dropped.TempFilename(), kept.TempFilename());
+    }  // removes only its own file
+    ASSERT_TRUE(kept.MoveToTarget());
+    EXPECT_EQ(ReadFile(dir.File("out")), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator{dir.Path()}, {}), 1);
 }
 
 TEST(TempFileTest, FailuresLeaveNothingBehind)
@@ -118,12 +157,12 @@ TEST(TempFileTest, FailuresLeaveNothingBehind)
     }  // never moved: removed
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 
-    // A folder under the temporary name is not removed; nor one under the target.
-    fs::create_directory(dir.File("a.tmp"));
-    TempFile blocked{dir.File("a")};
-    EXPECT_FALSE(blocked.Create());
-    EXPECT_TRUE(fs::is_directory(dir.File("a.tmp")));
+    TempFile nowhere{dir.File("missing/a")};
+    errno = 0;
+    EXPECT_FALSE(nowhere.Create());
+    EXPECT_EQ(errno, ENOENT);
 
+    // A folder under the target is not removed.
     fs::create_directory(dir.File("b"));
     {
         TempFile file{dir.File("b")};
@@ -133,7 +172,7 @@ TEST(TempFileTest, FailuresLeaveNothingBehind)
         EXPECT_EQ(errno, EISDIR);
     }
     EXPECT_TRUE(fs::is_directory(dir.File("b")));
-    EXPECT_FALSE(NameExists(dir.File("b.tmp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator{dir.Path()}, {}), 1);
 
     TempFile neverCreated{dir.File("c")};
     EXPECT_FALSE(neverCreated.MoveToTarget());

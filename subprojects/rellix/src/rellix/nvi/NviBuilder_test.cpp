@@ -173,14 +173,18 @@ TEST(NviBuilderTest, CreatesItsScratchFileExclusively)
 TEST(NviBuilderTest, FailedCloseLeavesNoIndexNorScratchFiles)
 {
     const TempDirectory dir;
-    const std::string nviFile = dir.File("reads.nvi");
-    std::filesystem::create_directory(nviFile + ".tmp");  // the output cannot be opened
+    // With its folder moved away, the output cannot be opened; the scratch
+    // file stays open and moves along.
+    std::filesystem::create_directory(dir.File("sub"));
+    const std::string nviFile = dir.File("sub/reads.nvi");
     {
         NviBuilder builder{nviFile, -1, 1};
         builder.AddRow(Placed(0, 1));
+        std::filesystem::rename(dir.File("sub"), dir.File("away"));
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { builder.Close(); }),
                   "[rellix] NVI index builder ERROR: could not open file for writing:\n  file: " +
                       nviFile + "\n");
+        std::filesystem::rename(dir.File("away"), dir.File("sub"));
         EXPECT_TRUE(FileUtilities::Exists(nviFile + ".build"));  // a later Close may succeed
     }
     EXPECT_FALSE(FileUtilities::Exists(nviFile));
@@ -201,13 +205,13 @@ TEST(NviBuilderTest, FailedCloseLeavesNoIndexNorScratchFiles)
     EXPECT_FALSE(FileUtilities::Exists(taken + ".build"));
 
     // Once the way is clear, a repeated Close writes every row exactly once.
-    const std::string retried = dir.File("retried.nvi");
-    std::filesystem::create_directory(retried + ".tmp");
+    const std::string retried = dir.File("sub/retried.nvi");
     NviBuilder builder{retried, -1, 1};
     const std::vector<NviRow> rows = MakeRows(20000);
     for (const NviRow& row : rows) builder.AddRow(row);
+    std::filesystem::rename(dir.File("sub"), dir.File("away"));
     EXPECT_THROW(builder.Close(), std::runtime_error);
-    std::filesystem::remove(retried + ".tmp");
+    std::filesystem::rename(dir.File("away"), dir.File("sub"));
     builder.Close();
     NviRawData expected = RawDataOf(rows);
     expected.Sections(5);
