@@ -104,6 +104,23 @@ TEST(BamReaderTest, ReadsFromABamFileOrTheStandardInput)
     EXPECT_EQ(NamesOf(fromStdin), SmallSamNames);
 }
 
+TEST(BamReaderTest, AStreamWithoutItsEndOfFileBlockIsRefusedAtAnyThreadCount)
+{
+    const TempDirectory dir;
+    const std::string bytes = ReadFile(WriteAlignmentFile(dir, "small.bam", SmallSam));
+    // Ends at a block boundary: only the missing last block tells it was cut.
+    const std::string noEof = dir.Write("no-eof.bam", bytes.substr(0, bytes.size() - 28));
+    const std::string error = "[rellix] BAM reader ERROR: missing EOF block: stdin";
+    {
+        const StandardInputFrom input{noEof};
+        BamReader plain;
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { NamesOf(plain); }), error);
+    }
+    const StandardInputFrom input{noEof};
+    ThreadedReader threaded{"-"};
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { NamesOf(threaded); }), error);
+}
+
 TEST(BamReaderTest, InputsThatAreNotBgzfBamAreNotOpened)
 {
     const TempDirectory dir;

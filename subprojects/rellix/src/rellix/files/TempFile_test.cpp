@@ -120,10 +120,10 @@ TEST(TempFileTest, TheFileHasItsFinalModeBeforeTheFirstByte)
         const bool created = file.Create();
         ::umask(umask);
         ASSERT_TRUE(created);
-        struct stat open {};
-        ASSERT_EQ(::fstat(file.Descriptor(), &open), 0);
-        EXPECT_EQ(open.st_mode & 07777, test.mode);
-        EXPECT_EQ(open.st_size, 0);
+        struct stat opened {};
+        ASSERT_EQ(::fstat(file.Descriptor(), &opened), 0);
+        EXPECT_EQ(opened.st_mode & 07777, test.mode);
+        EXPECT_EQ(opened.st_size, 0);
         WriteText(file, "new");
         ASSERT_TRUE(file.MoveToTarget());
         EXPECT_EQ(PermissionsOf(test.target), test.mode);
