@@ -97,10 +97,11 @@ size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoM
 
 int PigmorerRunner(const CLI_v2::Results& results)
 {
-    return PigmorerRunner(results, nullptr);
+    return internal::PigmorerRunner(results, nullptr);
 }
 
-int PigmorerRunner(const CLI_v2::Results& results, const BAM::TempFile::RenameFunction& rename)
+int internal::PigmorerRunner(const CLI_v2::Results& results,
+                             const BAM::TempFile::RenameFunction& rename)
 {
     NUVORA_LOG_INFO << "Welcome to Pigmora.";
     const PigmorerSettings settings{results};

@@ -21,9 +21,11 @@ namespace Selvo {
 /// its index then stay). Failures of loading, reading, writing or indexing
 /// throw, leaving neither this run's output nor its index behind.
 int PigmorerRunner(const CLI_v2::Results& results);
-/// As above, with the copy's move into place done by `rename` (tests make it
-/// fail).
+namespace internal {
+/// PigmorerRunner, with the copy's move into place done by `rename` (tests
+/// make it fail). Of the same name, as the log lines name the function.
 int PigmorerRunner(const CLI_v2::Results& results, const BAM::TempFile::RenameFunction& rename);
+}  // namespace internal
 
 }  // namespace Selvo
 }  // namespace Nuvora

@@ -490,7 +490,7 @@ TEST_F(PigmorerRunnerTest, AFailedMoveOfTheCopyKeepsTheEarlierPairAndPrivateMode
         return -1;
     };
     try {
-        PigmorerRunner(results, failing);
+        Nuvora::Selvo::internal::PigmorerRunner(results, failing);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string{e.what()}.find("could not move temporary file to its target name"),
@@ -504,12 +504,12 @@ TEST_F(PigmorerRunnerTest, AFailedMoveOfTheCopyKeepsTheEarlierPairAndPrivateMode
     // The copy is private while it waits for its move, and keeps the mode.
     std::string moved;
     mode_t temporaryMode = 0;
-    ASSERT_EQ(PigmorerRunner(results,
-                             [&](const char* from, const char* to) {
-                                 moved = to;
-                                 temporaryMode = modeOf(from);
-                                 return std::rename(from, to);
-                             }),
+    ASSERT_EQ(Nuvora::Selvo::internal::PigmorerRunner(results,
+                                                      [&](const char* from, const char* to) {
+                                                          moved = to;
+                                                          temporaryMode = modeOf(from);
+                                                          return std::rename(from, to);
+                                                      }),
               0);
     EXPECT_EQ(moved, out);
     EXPECT_EQ(temporaryMode, 0600u);

@@ -119,7 +119,9 @@ bool BamReader::GetNext(BamRecord& record)
         // Data that stops at a block boundary reads like a complete file;
         // only the end-of-file block tells it was not cut there. A file is
         // checked before it is read (BamFile); a stream can be only here.
-        if (d_->isStream && d_->file->fp.bgzf->last_block_eof == 0)
+        // With worker threads only htslib's "no EOF block" mark tells.
+        const BGZF* stream = d_->file->fp.bgzf;
+        if (d_->isStream && (stream->no_eof_block != 0 || stream->last_block_eof == 0))
             FailOpen("missing EOF block", d_->filename);
         return false;
     }

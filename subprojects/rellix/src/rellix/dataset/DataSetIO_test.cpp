@@ -182,8 +182,9 @@ TEST(DataSetIOTest, SavingOverAFileKeepsItsModeAndReplacesLinksWithoutFollowingT
     EXPECT_EQ(modeOf(kept) & 07777, 0640u);
     EXPECT_NE(ReadFile(kept), "old");
 
-    // A link under the target name and one under the temporary name: the
-    // files they point to are never written, and the target becomes a file.
+    // A link under the target name, and one under a name an older build used
+    // for its temporary file: the files they point to are never written, the
+    // target becomes a file and the other link stays.
     const std::string victim = dir.Write("victim.fastq", "@r\nACGT\n+\n!!!!\n");
     const std::string other = dir.Write("other.txt", "other");
     ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
@@ -196,7 +197,7 @@ TEST(DataSetIOTest, SavingOverAFileKeepsItsModeAndReplacesLinksWithoutFollowingT
     EXPECT_TRUE(S_ISREG(modeOf(linked)));
     EXPECT_EQ(ReadFile(linked), ReadFile(kept));
     EXPECT_NE(modeOf(linked) & 07777, 0600u) << "a new file follows the umask";
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(linked + ".tmp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(linked + ".tmp")));
 }
 
 TEST(DataSetIOTest, FullDiskKeepsThePreviousFile)

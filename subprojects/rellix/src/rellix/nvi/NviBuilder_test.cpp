@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "rellix/files/FileUtilities.h"
 #include "rellix/nvi/NviBuilderException.h"
 #include "rellix/nvi/NviIndexIO.h"
 #include "rellix/testing/Fixtures.h"
+#include "rellix/testing/FullDisk.h"
 #include "rellix/testing/NviTesting.h"
 
 using namespace Nuvora::BAM;
@@ -173,19 +175,18 @@ TEST(NviBuilderTest, CreatesItsScratchFileExclusively)
 TEST(NviBuilderTest, FailedCloseLeavesNoIndexNorScratchFiles)
 {
     const TempDirectory dir;
-    // With its folder moved away, the output cannot be opened; the scratch
-    // file stays open and moves along.
-    std::filesystem::create_directory(dir.File("sub"));
-    const std::string nviFile = dir.File("sub/reads.nvi");
+    const std::string nviFile = dir.File("reads.nvi");
     {
-        NviBuilder builder{nviFile, -1, 1};
-        builder.AddRow(Placed(0, 1));
-        std::filesystem::rename(dir.File("sub"), dir.File("away"));
-        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { builder.Close(); }),
+        auto builder = std::make_unique<NviBuilder>(nviFile, -1, 1);
+        builder->AddRow(Placed(0, 1));
+        // With no file left to open, the output cannot be opened, not even
+        // by the destructor's last try.
+        const ScopedNoMoreOpenFiles noMoreFiles;
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { builder->Close(); }),
                   "[rellix] NVI index builder ERROR: could not open file for writing:\n  file: " +
                       nviFile + "\n");
-        std::filesystem::rename(dir.File("away"), dir.File("sub"));
         EXPECT_TRUE(FileUtilities::Exists(nviFile + ".build"));  // a later Close may succeed
+        builder.reset();
     }
     EXPECT_FALSE(FileUtilities::Exists(nviFile));
     EXPECT_FALSE(FileUtilities::Exists(nviFile + ".build"));
@@ -205,6 +206,7 @@ TEST(NviBuilderTest, FailedCloseLeavesNoIndexNorScratchFiles)
     EXPECT_FALSE(FileUtilities::Exists(taken + ".build"));
 
     // Once the way is clear, a repeated Close writes every row exactly once.
+    std::filesystem::create_directory(dir.File("sub"));
     const std::string retried = dir.File("sub/retried.nvi");
     NviBuilder builder{retried, -1, 1};
     const std::vector<NviRow> rows = MakeRows(20000);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -35,6 +36,28 @@ public:
 private:
     rlimit saved_{};
     void (*previousHandler_)(int) = SIG_DFL;
+};
+
+/// Lets this process open no more files, as a process at its limit of open
+/// files would be: every open fails with EMFILE.
+class ScopedNoMoreOpenFiles {
+public:
+    ScopedNoMoreOpenFiles()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        // The lowest free descriptor is the first an open would take.
+        const int lowestFree = ::dup(0);
+        if (lowestFree >= 0) ::close(lowestFree);
+        rlimit limit = saved_;
+        limit.rlim_cur = lowestFree >= 0 ? static_cast<rlim_t>(lowestFree) : saved_.rlim_cur;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ScopedNoMoreOpenFiles(const ScopedNoMoreOpenFiles&) = delete;
+    ScopedNoMoreOpenFiles& operator=(const ScopedNoMoreOpenFiles&) = delete;
+    ~ScopedNoMoreOpenFiles() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
 };
 
 /// Keeps the leak checker from counting what is allocated while the object
