@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -95,6 +96,13 @@ public:
     /// For XML readers: stores the element name as read (prefix included) as
     /// the label and marks the element as read from a document.
     void LabelFromInputXml(const std::string& label);
+
+    /// The namespace URI the element's name stood for in the document it was
+    /// read from (empty: no namespace); unset for elements the program made.
+    /// Copies keep it, so that the writer can give the element the same
+    /// namespace wherever it is moved (merged, copied) in a tree.
+    const std::optional<std::string>& NamespaceUri() const { return namespaceUri_; }
+    void SetNamespaceUri(std::string uri) { namespaceUri_ = std::move(uri); }
 
     const std::string& Text() const { return text_; }
     std::string& Text() { return text_; }
@@ -221,6 +229,7 @@ private:
     size_t localNameOffset_ = 0;
     size_t localNameSize_ = 0;
     bool fromInputXml_ = false;
+    std::optional<std::string> namespaceUri_;
     std::string text_;
     std::map<std::string, std::string> attributes_;
     ChildList children_;

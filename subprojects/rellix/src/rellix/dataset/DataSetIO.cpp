@@ -58,7 +58,7 @@ std::unique_ptr<DataSetBase> LoadXml(const std::string& name)
     if (!in) throw DataSetFileException{name, "could not open XML file for reading"};
     // Its relative resource ids name files next to it, wherever it is loaded
     // from (a FOFN, a list) and whatever it is merged into.
-    std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in);
+    std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in, name);
     dataset->SetPath(FileUtilities::DirectoryOf(name));
     return dataset;
 }

@@ -1,15 +1,19 @@
 #include "rellix/dataset/XmlReader.h"
 
+#include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "rellix/files/StringUtilities.h"
 #include "rellix/dataset/Collections.h"
 #include "rellix/dataset/ElementKind.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
+#include "rellix/dataset/XmlSyntax.h"
+#include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -126,28 +130,10 @@ std::shared_ptr<DataSetElement> NewElement(const ElementKind kind, const std::st
     }
 }
 
-// Checked before building anything: every later pass recurses per level.
-void CheckDepth(const pugi::xml_node& root)
-{
-    std::vector<std::pair<pugi::xml_node, size_t>> pending{{root, 0}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (depth > XmlReader::MaxDepth)
-            throw std::runtime_error{"[rellix] XML reader ERROR: elements nested deeper than " +
-                                     std::to_string(XmlReader::MaxDepth) +
-                                     " levels below the root, at: " + std::string{node.name()}};
-        for (const pugi::xml_node& child : node.children())
-            if (child.type() == pugi::node_element) pending.emplace_back(child, depth + 1);
-    }
-}
-
 void ReadNamespaceDeclaration(const std::string& name, const std::string& uri,
                               NamespaceTable& table)
 {
     const std::vector<std::string> fields = Split(name, ':');
-    if (fields.size() > 2)
-        throw std::runtime_error{"[rellix] XML reader ERROR: malformed xmlns attribute: " + name};
     const SchemaNamespace ns = table.NamespaceOfUri(uri);
     if (fields.size() < 2)
         table.SetDefaultNamespace(ns);
@@ -155,27 +141,237 @@ void ReadNamespaceDeclaration(const std::string& name, const std::string& uri,
         table.Register(ns, NamespaceEntry{fields[1], uri});
 }
 
+const std::string XmlUri = "http://www.w3.org/XML/1998/namespace";
+const std::string XmlnsUri = "http://www.w3.org/2000/xmlns/";
+
+// The namespace declarations in force at an element: prefix ("" for the
+// default namespace) to URI. Shared by the elements that add none.
+using Scope = std::map<std::string, std::string>;
+using ScopePointer = std::shared_ptr<const Scope>;
+
+// Element nodes without a name, which only a program can make, are skipped.
+bool IsNamedElement(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element && *node.name() != '\0';
+}
+
+std::string PrefixOf(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    return colon == std::string::npos ? std::string{} : name.substr(0, colon);
+}
+
+// The prefix a namespace declaration declares ("" for the default
+// namespace); nothing for any other attribute.
+std::optional<std::string> DeclaredPrefix(const std::string& attribute)
+{
+    if (attribute == "xmlns") return std::string{};
+    if (attribute.rfind("xmlns:", 0) == 0) return attribute.substr(6);
+    return std::nullopt;
+}
+
+// Reads one document's elements: checks each against XML 1.0 with
+// namespaces on the way, since the parser underneath takes more than that,
+// and notes the namespace URI each name stands for.
+class TreeReader {
+public:
+    explicit TreeReader(std::string source) : source_{std::move(source)} {}
+
+    [[noreturn]] void Fail(const std::string& what, const std::string& reason = {}) const
+    {
+        std::string message = "[rellix] XML reader ERROR: " + what;
+        if (!source_.empty()) message += "\n  file: " + source_;
+        if (!reason.empty()) message += "\n  reason: " + reason;
+        throw std::runtime_error{message};
+    }
+
+    // Checks the element's name, attributes and texts; returns the
+    // declarations in force below it and the URI of its name.
+    std::pair<ScopePointer, std::string> CheckElement(const pugi::xml_node& node,
+                                                      const ScopePointer& inherited) const
+    {
+        const std::string name = node.name();
+        Require(internal::XmlSyntax::NameFault(name), "not a valid element name: " + name);
+        Scope declared;
+        std::set<std::string> names;
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            const std::string attributeName = attribute.name();
+            CheckAttribute(attributeName, attribute.value(), name);
+            if (!names.insert(attributeName).second)
+                Fail("attribute " + attributeName + " given twice in element: " + name);
+            if (const auto prefix = DeclaredPrefix(attributeName)) {
+                CheckDeclaration(*prefix, attribute.value(), name);
+                declared[*prefix] = attribute.value();
+            }
+        }
+        ScopePointer scope = inherited;
+        if (!declared.empty()) {
+            auto extended = std::make_shared<Scope>(*inherited);
+            for (auto& [prefix, uri] : declared) (*extended)[prefix] = std::move(uri);
+            scope = std::move(extended);
+        }
+
+        const std::string prefix = PrefixOf(name);
+        if (prefix == "xmlns") Fail("element name with the prefix xmlns: " + name);
+        std::string uri = Resolve(prefix, *scope, "element " + name);
+        CheckQualifiedAttributes(node, *scope, name);
+        for (const pugi::xml_node& child : node.children())
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                Require(internal::XmlSyntax::TextFault(child.value()),
+                        "text of element " + name + " is not XML");
+        return {std::move(scope), std::move(uri)};
+    }
+
+    // The declarations of the element's ancestors and its depth below the
+    // document's root.
+    std::pair<ScopePointer, size_t> ContextOf(const pugi::xml_node& node) const
+    {
+        std::vector<pugi::xml_node> ancestors;
+        for (pugi::xml_node up = node.parent(); up && up.type() == pugi::node_element;
+             up = up.parent())
+            ancestors.push_back(up);
+        auto scope = std::make_shared<Scope>(Scope{{"", NamespaceTable{}.DefaultEntry().Uri()}});
+        for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
+            for (const pugi::xml_attribute& attribute : ancestor->attributes())
+                if (const auto prefix = DeclaredPrefix(attribute.name())) {
+                    CheckDeclaration(*prefix, attribute.value(), ancestor->name());
+                    (*scope)[*prefix] = attribute.value();
+                }
+        return {std::move(scope), ancestors.size()};
+    }
+
+    // Builds the element of the node with its subtree, without recursion,
+    // and appends it to the parent once complete.
+    void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopePointer& scope,
+                     const size_t depth) const
+    {
+        struct Pending {
+            pugi::xml_node node;
+            DataSetElement* parent;  // none for the top element
+            ScopePointer scope;
+            size_t depth;
+        };
+        std::shared_ptr<DataSetElement> built;
+        std::vector<Pending> pending{{top, nullptr, scope, depth}};
+        while (!pending.empty()) {
+            Pending next = std::move(pending.back());
+            pending.pop_back();
+            if (next.depth > XmlReader::MaxDepth)
+                Fail("elements nested deeper than " + std::to_string(XmlReader::MaxDepth) +
+                     " levels below the root, at: " + std::string{next.node.name()});
+            auto [childScope, uri] = CheckElement(next.node, next.scope);
+            std::shared_ptr<DataSetElement> element = MakeElement(next.node, std::move(uri));
+            DataSetElement* made = element.get();
+            if (next.parent)
+                next.parent->Children().push_back(std::move(element));
+            else
+                built = std::move(element);
+            // Last child first, so that the first is read (and appended) first.
+            for (pugi::xml_node child = next.node.last_child(); child;
+                 child = child.previous_sibling())
+                if (IsNamedElement(child))
+                    pending.push_back({child, made, childScope, next.depth + 1});
+        }
+        parent.Children().push_back(std::move(built));
+    }
+
+private:
+    void Require(const std::string& fault, const std::string& what) const
+    {
+        if (!fault.empty()) Fail(what, fault);
+    }
+
+    void CheckAttribute(const std::string& name, const char* value,
+                        const std::string& element) const
+    {
+        if (name.rfind("xmlns:", 0) == 0 && name.find(':', 6) != std::string::npos)
+            Fail("malformed xmlns attribute: " + name);
+        Require(internal::XmlSyntax::NameFault(name),
+                "not a valid attribute name: " + name + " in element " + element);
+        Require(internal::XmlSyntax::TextFault(value),
+                "value of attribute " + name + " of element " + element + " is not XML");
+    }
+
+    // The rules of XML namespaces for the reserved prefixes and URIs.
+    void CheckDeclaration(const std::string& prefix, const std::string& uri,
+                          const std::string& element) const
+    {
+        const std::string where = " in element " + element;
+        if (prefix == "xmlns") Fail("the prefix xmlns is declared" + where);
+        if ((prefix == "xml") != (uri == XmlUri))
+            Fail("the prefix xml and the XML namespace only go together" + where);
+        if (uri == XmlnsUri) Fail("a prefix is bound to the namespace of xmlns" + where);
+        if (!prefix.empty() && uri.empty())
+            Fail("prefix " + prefix + " is bound to the empty namespace name" + where);
+    }
+
+    std::string Resolve(const std::string& prefix, const Scope& scope,
+                        const std::string& where) const
+    {
+        if (prefix == "xml") return XmlUri;
+        const auto found = scope.find(prefix);
+        if (found != scope.end()) return found->second;
+        if (prefix.empty()) return {};
+        Fail("undeclared prefix " + prefix + " in " + where);
+    }
+
+    // Prefixed attributes must name declared namespaces, and no two of them
+    // the same namespace and local name.
+    void CheckQualifiedAttributes(const pugi::xml_node& node, const Scope& scope,
+                                  const std::string& element) const
+    {
+        std::set<std::pair<std::string, std::string>> expanded;
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            const std::string name = attribute.name();
+            const std::string prefix = PrefixOf(name);
+            if (prefix.empty() || prefix == "xmlns") continue;
+            const std::string uri = Resolve(prefix, scope, "attribute " + name);
+            if (!expanded.emplace(uri, name.substr(prefix.size() + 1)).second)
+                Fail("attribute " + name +
+                     " repeats another's namespace and local name in element " + element);
+        }
+    }
+
+    static std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, std::string uri)
+    {
+        const std::string name = node.name();
+        const std::string lookup = LookupName(name);
+        std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
+        element->LabelFromInputXml(name);
+        element->SetNamespaceUri(std::move(uri));
+        element->Text() = node.text().get();
+        for (const pugi::xml_attribute& attribute : node.attributes())
+            element->SetAttribute(attribute.name(), attribute.value());
+        return element;
+    }
+
+    std::string source_;
+};
+
 }  // namespace
 
 std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in)
 {
+    return FromStream(in, std::string{});
+}
+
+std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::string& fileName)
+{
+    const TreeReader reader{fileName};
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load(in);
-    if (!result)
-        throw std::runtime_error{
-            std::string{"[rellix] XML reader ERROR: could not read XML document\n  reason: "} +
-            result.description()};
+    if (!result) reader.Fail("could not read XML document", result.description());
     const pugi::xml_node rootNode = document.document_element();
-    if (!rootNode)
-        throw std::runtime_error{"[rellix] XML reader ERROR: could not fetch XML root node"};
+    if (!rootNode) reader.Fail("could not fetch XML root node");
+    for (pugi::xml_node other = rootNode.next_sibling(); other; other = other.next_sibling())
+        if (other.type() == pugi::node_element)
+            reader.Fail("more than one root element, the second: " + std::string{other.name()});
 
     const std::string name = rootNode.name();
     const std::string lookup = LookupName(name);
     const ElementKind kind = ElementKindFromLabel(lookup);
     if (kind < ElementKind::DATASET || kind > ElementKind::TRANSCRIPT_ALIGNMENT_SET)
-        throw std::runtime_error{"[rellix] XML reader ERROR: unknown data set label: " + lookup};
-    CheckDepth(rootNode);
-
+        reader.Fail("unknown data set label: " + lookup);
     std::unique_ptr<DataSetBase> root = NewRoot(kind, lookup);
     root->LabelFromInputXml(name);
     for (const pugi::xml_attribute& attribute : rootNode.attributes()) {
@@ -184,22 +380,23 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in)
         if (attributeName.compare(0, 5, "xmlns") == 0)
             ReadNamespaceDeclaration(attributeName, attribute.value(), root->Namespaces());
     }
-    for (const pugi::xml_node& child : rootNode.children()) ReadElement(child, *root);
+    // Unprefixed names outside any default namespace declaration are in the
+    // namespace that the writer declares for them.
+    const auto documentScope =
+        std::make_shared<Scope>(Scope{{"", root->Namespaces().DefaultEntry().Uri()}});
+    auto [scope, uri] = reader.CheckElement(rootNode, documentScope);
+    root->SetNamespaceUri(std::move(uri));
+    for (const pugi::xml_node& child : rootNode.children())
+        if (IsNamedElement(child)) reader.ReadSubtree(child, *root, scope, 1);
     return root;
 }
 
 void XmlReader::ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent)
 {
-    const std::string name = node.name();
-    if (name.empty()) return;
-    const std::string lookup = LookupName(name);
-    std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
-    element->LabelFromInputXml(name);
-    element->Text() = node.text().get();
-    for (const pugi::xml_attribute& attribute : node.attributes())
-        element->SetAttribute(attribute.name(), attribute.value());
-    for (const pugi::xml_node& child : node.children()) ReadElement(child, *element);
-    parent.Children().push_back(std::move(element));
+    if (!IsNamedElement(node)) return;
+    const TreeReader reader{std::string{}};
+    const auto [scope, depth] = reader.ContextOf(node);
+    reader.ReadSubtree(node, parent, scope, depth);
 }
 
 }  // namespace BAM

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
+#include <string>
 
 #include <pugixml.hpp>
 
@@ -15,23 +16,35 @@ namespace BAM {
 /// the dataset class its local name names, every element below it the class
 /// of its local name or a plain element. Names (prefixes included),
 /// attributes, first texts and child order are kept so that the document can
-/// be written back; the root's namespace declarations go into its namespace
-/// table. Nothing is validated against a schema.
+/// be written back, and so is the namespace URI each element's name stands
+/// for (DataSetElement::NamespaceUri); the root's namespace declarations go
+/// into its namespace table. Nothing is validated against a schema.
 ///
 /// The document is parsed with the parser's default options, which neither
-/// load external entities nor read a document type declaration. Failures are
+/// load external entities nor read a document type declaration. Whatever the
+/// parser lets through that is not XML 1.0 with namespaces is refused:
+/// characters XML forbids (also as character references), invalid UTF-8,
+/// names that are not qualified names, the prefix xmlns on an element, a
+/// prefix declared for the empty namespace name, undeclared prefixes,
+/// repeated attributes and a second root element. Failures are
 /// std::runtime_error "[rellix] XML reader ERROR: ...".
 class XmlReader {
 public:
     /// Elements may nest this deep below the root; deeper documents fail,
-    /// since every pass over a tree recurses once per level.
+    /// since other passes over a tree may recurse once per level.
     static constexpr size_t MaxDepth = 256;
 
     /// Reads the stream to its end.
     static std::unique_ptr<DataSetBase> FromStream(std::istream& in);
+    /// As above; failures name the file the stream reads.
+    static std::unique_ptr<DataSetBase> FromStream(std::istream& in, const std::string& fileName);
 
     /// Builds the element of the node with its subtree and appends it to the
-    /// parent's children; nodes without a name (texts) are skipped.
+    /// parent's children; nodes other than named elements (texts) are
+    /// skipped. Prefixes resolve with the declarations of the node's
+    /// ancestors, and the subtree may reach MaxDepth levels below the root of
+    /// the node's document. Checks and fails as FromStream does; a failure
+    /// leaves the parent as it was.
     static void ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent);
 };
 

@@ -1,9 +1,11 @@
 #include "rellix/dataset/XmlReader.h"
 
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/testing/Fixtures.h"
@@ -35,7 +37,7 @@ TEST(XmlReaderTest, RootClassAndNamespacesFollowTheDocument)
     const auto root = Read(
         "<?xml version=\"1.0\"?><!-- made by hand -->"
         "<nvds:SubreadSet xmlns=\"" +
-        DataSetsUri + "\" xmlns:ds=\"" + DataSetsUri + "\" xmlns:base=\"" + BaseUri +
+        DataSetsUri + "\" xmlns:nvds=\"" + DataSetsUri + "\" xmlns:ds=\"" + DataSetsUri + "\" xmlns:base=\"" + BaseUri +
         "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "Version=\"3.0.1\"><nvds:Filters/></nvds:SubreadSet>");
     ASSERT_NE(dynamic_cast<SubreadSet*>(root.get()), nullptr);
@@ -54,7 +56,7 @@ TEST(XmlReaderTest, RootClassAndNamespacesFollowTheDocument)
 TEST(XmlReaderTest, ElementsKeepNameTextAttributesAndClass)
 {
     const auto root = Read(
-        "<DataSet><ExternalResources><nvbase:ExternalResource b=\"2\" a=\"1\" "
+        "<DataSet xmlns:nvbase=\"" + BaseUri + "\"><ExternalResources><nvbase:ExternalResource b=\"2\" a=\"1\" "
         "ResourceId=\"x.bam\"><FileIndices><FileIndex ResourceId=\"x.bai\"/></FileIndices>"
         "</nvbase:ExternalResource></ExternalResources>"
         "<Unknown xmlns:q=\"urn:q\">first<Child/>second</Unknown><Blank>  \n </Blank>"
@@ -119,4 +121,82 @@ TEST(XmlReaderTest, NoExternalEntitiesOrDocumentTypeAreLoaded)
         "<DataSet><Note>&leak;&word;</Note></DataSet>");
     EXPECT_EQ(root->ChildAt(0).Text().find("SECRET"), std::string::npos);
     EXPECT_EQ(root->ChildAt(0).Text().find("expanded"), std::string::npos);
+}
+
+TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFile)
+{
+    struct Case {
+        std::string body;  // below the root's start tag
+        std::string fault;
+    };
+    const std::vector<Case> cases{
+        {"<Note>&#1;</Note>", "character U+0001 is not allowed"},
+        {"<Note a=\"&#xFFFE;\"/>", "character U+FFFE is not allowed"},
+        {"<Note>caf\xE9</Note>", "invalid UTF-8"},
+        {"<Note a=\"\xED\xA0\x80\"/>", "invalid UTF-8"},
+        {"<a:b:c xmlns:a=\"urn:a\"/>", "more than one ':'"},
+        {"<xmlns:Note/>", "element name with the prefix xmlns"},
+        {"<Note xmlns:=\"urn:a\"/>", "empty prefix or local name"},
+        {"<Note xmlns:x=\"\"/>", "prefix x is bound to the empty namespace name"},
+        {"<y:Note/>", "undeclared prefix y"},
+        {"<Note y:a=\"1\"/>", "undeclared prefix y"},
+        {"<Note a=\"1\" a=\"2\"/>", "attribute a given twice"},
+        {"<Note xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:a=\"1\" q:a=\"2\"/>",
+         "repeats another's namespace and local name"},
+        {"<Note xmlns:xml=\"urn:a\"/>", "the prefix xml"},
+        {"</DataSet><DataSet>", "more than one root element, the second: DataSet"},
+    };
+    const Nuvora::BAM::testing::TempDirectory dir;
+    for (const Case& c : cases) {
+        const std::string file = dir.Write(
+            "bad.xml", "<DataSet xmlns:nvds=\"" + DataSetsUri + "\">" + c.body + "</DataSet>");
+        const std::string error = ErrorOf<std::runtime_error>([&] { DataSetIO::FromUri(file); });
+        EXPECT_EQ(error.rfind("[rellix] XML reader ERROR: ", 0), 0u) << c.body;
+        EXPECT_NE(error.find("\n  file: " + file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+}
+
+TEST(XmlReaderTest, NamesStandForTheNamespacesInScope)
+{
+    const auto root = Read(
+        "<DataSet xmlns:a=\"urn:a\"><a:Note><Inner xmlns=\"urn:d\"/></a:Note>"
+        "<Plain/><xml:Text/></DataSet>");
+    EXPECT_EQ(root->NamespaceUri(), DataSetsUri);  // what the writer declares for it
+    EXPECT_EQ(root->ChildAt(0).NamespaceUri(), "urn:a");
+    EXPECT_EQ(root->ChildAt(0).ChildAt(0).NamespaceUri(), "urn:d");
+    EXPECT_EQ(root->ChildAt(1).NamespaceUri(), DataSetsUri);
+    EXPECT_EQ(root->ChildAt(2).NamespaceUri(), "http://www.w3.org/XML/1998/namespace");
+    EXPECT_EQ(Read("<DataSet xmlns=\"\"><Plain/></DataSet>")->ChildAt(0).NamespaceUri(), "");
+    EXPECT_FALSE(SubreadSet{}.NamespaceUri());
+}
+
+TEST(XmlReaderTest, ReadElementAppliesTheDepthLimitWithoutRecursion)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("DataSet");
+    root.append_attribute("xmlns:a").set_value("urn:a");
+    pugi::xml_node node = root;
+    for (size_t i = 0; i < 100000; ++i) node = node.append_child("a:Level");
+    DataSetBase parent;
+    const std::string error =
+        ErrorOf<std::runtime_error>([&] { XmlReader::ReadElement(root.first_child(), parent); });
+    EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+    EXPECT_EQ(parent.ChildCount(), 0u);
+
+    // A node deep in its document counts its ancestors, and resolves its
+    // prefix through their declarations.
+    pugi::xml_document shallow;
+    pugi::xml_node deepest = shallow.append_child("DataSet");
+    deepest.append_attribute("xmlns:a").set_value("urn:a");
+    for (size_t i = 0; i < XmlReader::MaxDepth; ++i) deepest = deepest.append_child("a:Level");
+    XmlReader::ReadElement(deepest, parent);
+    ASSERT_EQ(parent.ChildCount(), 1u);
+    EXPECT_EQ(parent.ChildAt(0).NamespaceUri(), "urn:a");
+    const pugi::xml_node tooDeep = deepest.append_child("a:Level");
+    EXPECT_NE(ErrorOf<std::runtime_error>([&] {
+                  XmlReader::ReadElement(tooDeep, parent);
+              }).find("nested deeper"),
+              std::string::npos);
+    EXPECT_EQ(parent.ChildCount(), 1u);
 }

@@ -12,6 +12,7 @@
 
 #include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/XmlReader.h"
+#include "rellix/dataset/XmlSyntax.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -20,6 +21,7 @@ namespace {
 using internal::DataSetElement;
 
 const char* const XsiUri = "http://www.w3.org/2001/XMLSchema-instance";
+const char* const XmlUri = "http://www.w3.org/XML/1998/namespace";
 const std::string DeclarationPrefix = "xmlns:";
 
 // The schema's order of the children of a collection metadata element.
@@ -58,12 +60,42 @@ std::vector<const DataSetElement*> ChildrenInWritingOrder(const DataSetElement& 
     return children;
 }
 
-// The prefix a namespace declaration attribute ("xmlns:p") declares; empty
-// for any other attribute, and for the default namespace's "xmlns".
-std::string DeclaredPrefix(const std::string& attribute)
+// The prefix a namespace declaration attribute ("xmlns:p") declares, empty
+// for the default namespace's "xmlns"; nothing for any other attribute.
+std::optional<std::string> DeclaredPrefix(const std::string& attribute)
 {
-    return attribute.rfind(DeclarationPrefix, 0) == 0 ? attribute.substr(DeclarationPrefix.size())
-                                                      : std::string{};
+    if (attribute == "xmlns") return std::string{};
+    if (attribute.rfind(DeclarationPrefix, 0) == 0)
+        return attribute.substr(DeclarationPrefix.size());
+    return std::nullopt;
+}
+
+// Refuses what would make the document something no XML parser reads: names
+// that are not qualified names, texts that are not XML characters in UTF-8,
+// a prefix declared for no namespace.
+void CheckWritable(const std::string& name, const DataSetElement& element)
+{
+    const auto refuse = [&](const std::string& what, const std::string& fault) {
+        throw std::runtime_error{"[rellix] XML writer ERROR: cannot write " + what +
+                                 " of element " + element.QualifiedLabel() + ": " + fault};
+    };
+    if (std::string fault = internal::XmlSyntax::NameFault(name); !fault.empty())
+        refuse("the name", fault);
+    if (XmlWriter::PrefixOf(name) == "xmlns") refuse("the name", "the prefix xmlns is reserved");
+    if (std::string fault = internal::XmlSyntax::TextFault(element.Text()); !fault.empty())
+        refuse("the text", fault);
+    for (const auto& [attribute, value] : element.Attributes()) {
+        if (attribute.empty()) continue;
+        if (std::string fault = internal::XmlSyntax::NameFault(attribute); !fault.empty())
+            refuse("attribute name " + attribute, fault);
+        if (std::string fault = internal::XmlSyntax::TextFault(value); !fault.empty())
+            refuse("the value of attribute " + attribute, fault);
+        const std::optional<std::string> declared = DeclaredPrefix(attribute);
+        if (declared && !declared->empty() && value.empty())
+            refuse("attribute " + attribute, "a prefix cannot be declared for no namespace");
+        if (declared && *declared == "xmlns")
+            refuse("attribute " + attribute, "the prefix xmlns is reserved");
+    }
 }
 
 // Prefixes that need no declaration.
@@ -89,6 +121,7 @@ public:
         if (name.empty())
             throw std::runtime_error{
                 "[rellix] XML writer ERROR: could not convert dataset node to XML"};
+        CheckWritable(name, dataset_);
         pugi::xml_node root = document.append_child(name.c_str());
         if (!dataset_.Text().empty()) root.text().set(dataset_.Text().c_str());
 
@@ -97,14 +130,15 @@ public:
         for (const auto& [attribute, value] : dataset_.Attributes()) {
             if (attribute.empty()) continue;
             root.append_attribute(attribute.c_str()).set_value(value.c_str());
-            const std::string prefix = DeclaredPrefix(attribute);
-            if (!prefix.empty()) rootScope[prefix] = value;
+            if (const auto prefix = DeclaredPrefix(attribute)) rootScope[*prefix] = value;
         }
-        if (!root.attribute("xmlns:xsi")) rootScope.emplace("xsi", XsiUri);
+        // Added at the end when the root does not declare them itself.
+        rootScope.emplace("", table_.DefaultEntry().Uri());
+        rootScope.emplace("xsi", XsiUri);
         scopes_.push_back(std::move(rootScope));
         if (dataset_.Metadata().IndexOfChild("Collections") >= 0)
             DeclareOnRoot("nvmeta", table_.Entry(SchemaNamespace::COLLECTION_METADATA).Uri());
-        size_t scope = Declare(XmlWriter::PrefixOf(name), dataset_, root, 0);
+        size_t scope = Declare(dataset_, root, 0);
         for (const auto& [attribute, value] : dataset_.Attributes())
             scope = DeclareAttributePrefix(attribute, root, scope);
 
@@ -158,6 +192,7 @@ private:
     {
         const std::string name = XmlWriter::ElementName(element, table_);
         if (name.empty()) return;
+        CheckWritable(name, element);
         pugi::xml_node node = parent.append_child(name.c_str());
         if (!element.Text().empty()) node.text().set(element.Text().c_str());
 
@@ -167,13 +202,17 @@ private:
             const std::string written = (resolveIds_ && attribute == "ResourceId")
                                             ? internal::ResolveResourceId(value, dataset_.Path())
                                             : value;
+            if (std::string fault = internal::XmlSyntax::TextFault(written); !fault.empty())
+                throw std::runtime_error{
+                    "[rellix] XML writer ERROR: cannot write the value of "
+                    "attribute " +
+                    attribute + " of element " + element.QualifiedLabel() + ": " + fault};
             node.append_attribute(attribute.c_str()).set_value(written.c_str());
-            const std::string prefix = DeclaredPrefix(attribute);
-            if (!prefix.empty()) declared[prefix] = value;
+            if (const auto prefix = DeclaredPrefix(attribute)) declared[*prefix] = value;
         }
         if (!declared.empty()) scope = NewScope(scope, declared);
 
-        scope = Declare(XmlWriter::PrefixOf(name), element, node, scope);
+        scope = Declare(element, node, scope);
         for (const auto& [attribute, value] : element.Attributes())
             scope = DeclareAttributePrefix(attribute, node, scope);
         PushChildren(element, node, scope, depth, false);
@@ -187,24 +226,106 @@ private:
         return scopes_.size() - 1;
     }
 
-    // Makes sure the prefix of an element's name is declared where it is
-    // written; returns the scope of the element's subtree.
-    size_t Declare(const std::string& prefix, const DataSetElement& element, pugi::xml_node& node,
-                   const size_t scope)
+    // Makes sure the element's name stands for its namespace where it is
+    // written, renaming or declaring its prefix when needed; returns the
+    // scope of the element's subtree.
+    size_t Declare(const DataSetElement& element, pugi::xml_node& node, const size_t scope)
     {
-        if (IsReservedPrefix(prefix)) return scope;
-        std::optional<std::string> uri = UriOfNamespace(element.Namespace());
-        if (IsDeclared(prefix, scope)) {
-            if (!uri || !BoundToOtherSchema(prefix, *uri, scope, element)) return scope;
-            return DeclareOnElement(prefix, *uri, node, scope);
-        }
+        const std::string name = node.name();
+        if (const std::optional<std::string> target = TargetUri(element, name))
+            return Bind(*target, node, scope);
+        const std::string prefix = XmlWriter::PrefixOf(name);
+        if (IsReservedPrefix(prefix) || IsDeclared(prefix, scope)) return scope;
         // An element of no schema namespace takes the prefix as declared.
-        if (!uri && rootDeclarations_.count(prefix) > 0) return scope;
-        if (!uri) uri = DeclaredInTree(prefix);
+        if (rootDeclarations_.count(prefix) > 0) return scope;
+        std::optional<std::string> uri = DeclaredInTree(prefix);
         if (!uri) uri = UriOfNamespace(NamespaceTable::ElementSchemaNamespace(element.LocalName()));
         if (!uri) uri = UriOfTablePrefix(prefix);
         if (!uri) throw UnknownPrefix(prefix, element.QualifiedLabel());
         return DeclareWhereFree(prefix, *uri, node, scope);
+    }
+
+    // The namespace the element's written name must stand for: the one it
+    // was read in, or for an element the program made, the schema namespace
+    // its prefix comes from. Nothing for the other elements, whose prefixes
+    // (if any) are declared as the document or the table has them.
+    std::optional<std::string> TargetUri(const DataSetElement& element,
+                                         const std::string& name) const
+    {
+        if (element.NamespaceUri()) return element.NamespaceUri();
+        if (element.IsFromInputXml() || XmlWriter::PrefixOf(name).empty()) return std::nullopt;
+        SchemaNamespace ns = element.Namespace();
+        if (ns == SchemaNamespace::NONE && element.Prefix().empty())
+            ns = NamespaceTable::ElementSchemaNamespace(element.LocalName());
+        return UriOfNamespace(ns);
+    }
+
+    // Gives the node's name the namespace: as it is when its prefix stands
+    // for that namespace or is free to declare; else under a prefix that
+    // stands for it, declared where needed. A prefix that the document binds
+    // to another namespace is never redeclared, so nothing below changes.
+    size_t Bind(const std::string& target, pugi::xml_node& node, const size_t scope)
+    {
+        const std::string name = node.name();
+        const std::string prefix = XmlWriter::PrefixOf(name);
+        const std::string local = prefix.empty() ? name : name.substr(prefix.size() + 1);
+        const std::optional<std::string> bound = BoundUri(prefix, scope);
+        if (bound == target) return scope;
+        if (target.empty()) {
+            // No prefix stands for no namespace: the default is undeclared.
+            node.set_name(local.c_str());
+            if (BoundUri("", scope) == target) return scope;
+            if (node.attribute("xmlns"))
+                throw std::runtime_error{
+                    "[rellix] XML writer ERROR: cannot keep element " + name +
+                    " out of a namespace: it declares a default namespace itself"};
+            node.append_attribute("xmlns").set_value("");
+            return NewScope(scope, Scope{{"", ""}});
+        }
+        if (!bound && !IsReservedPrefix(prefix))
+            return DeclareWhereFree(prefix, target, node, scope);
+        if (BoundUri("", scope) == target) {
+            node.set_name(local.c_str());
+            return scope;
+        }
+        const std::string other = PrefixFor(target, prefix, scope);
+        node.set_name((other + ":" + local).c_str());
+        if (BoundUri(other, scope) == target) return scope;
+        return DeclareWhereFree(other, target, node, scope);
+    }
+
+    // What the prefix stands for where the scope is in force, declarations
+    // still to be added to the root included; nothing when it is free.
+    std::optional<std::string> BoundUri(const std::string& prefix, const size_t scope) const
+    {
+        if (prefix == "xml") return std::string{XmlUri};
+        if (const auto found = scopes_[scope].find(prefix); found != scopes_[scope].end())
+            return found->second;
+        if (const auto found = rootDeclarations_.find(prefix); found != rootDeclarations_.end())
+            return found->second.uri;
+        return std::nullopt;
+    }
+
+    // A prefix for the namespace: one that already stands for it, else the
+    // table's prefix of its schema namespace when free, else the first free
+    // one of the table's (or the element's, or "ns") followed by a number.
+    std::string PrefixFor(const std::string& target, const std::string& own,
+                          const size_t scope) const
+    {
+        for (const auto& [prefix, uri] : scopes_[scope])
+            if (uri == target && !IsReservedPrefix(prefix)) return prefix;
+        for (const auto& [prefix, declaration] : rootDeclarations_)
+            if (declaration.uri == target && BoundUri(prefix, scope) == target) return prefix;
+        const std::string& tablePrefix = table_.Entry(table_.NamespaceOfUri(target)).Prefix();
+        const bool tableKnows = table_.NamespaceOfUri(target) != SchemaNamespace::NONE;
+        if (tableKnows && !tablePrefix.empty() && !BoundUri(tablePrefix, scope)) return tablePrefix;
+        const std::string base = (tableKnows && !tablePrefix.empty()) ? tablePrefix
+                                 : IsReservedPrefix(own)              ? std::string{"ns"}
+                                                                      : own;
+        for (size_t number = 1;; ++number) {
+            std::string candidate = base + std::to_string(number);
+            if (!BoundUri(candidate, scope)) return candidate;
+        }
     }
 
     size_t DeclareAttributePrefix(const std::string& attribute, pugi::xml_node& node,
@@ -223,20 +344,6 @@ private:
     bool IsDeclared(const std::string& prefix, const size_t scope) const
     {
         return scopes_[scope].count(prefix) > 0;
-    }
-
-    // Whether the prefix, where the element is written, names another of the
-    // schema namespaces than the element's own: a resource merged from a
-    // document that chose other prefixes would silently change namespace.
-    // Declarations of URIs the table does not know are left as the document
-    // gave them, and so is the automation parameter that documents write
-    // under the collection metadata's prefix.
-    bool BoundToOtherSchema(const std::string& prefix, const std::string& uri, const size_t scope,
-                            const DataSetElement& element) const
-    {
-        const std::string& bound = scopes_[scope].at(prefix);
-        if (bound == uri || table_.NamespaceOfUri(bound) == SchemaNamespace::NONE) return false;
-        return element.QualifiedLabel().find("nvmeta:AutomationParameter") == std::string::npos;
     }
 
     // On the root when the root leaves the prefix free or gives it this
@@ -306,8 +413,9 @@ private:
                 const DataSetElement* element = pending.back();
                 pending.pop_back();
                 for (const auto& [attribute, value] : element->Attributes()) {
-                    const std::string declared = DeclaredPrefix(attribute);
-                    if (!declared.empty()) treeDeclarations_->emplace(declared, value);
+                    const std::optional<std::string> declared = DeclaredPrefix(attribute);
+                    if (declared && !declared->empty())
+                        treeDeclarations_->emplace(*declared, value);
                 }
                 const auto& children = element->Children();
                 for (auto child = children.rbegin(); child != children.rend(); ++child)

@@ -19,11 +19,25 @@ namespace BAM {
 /// Every written document is namespace-well-formed, whatever was merged into
 /// the dataset: each prefix a written name uses is declared. A prefix that no
 /// written ancestor declares is declared on the root, or on the element
-/// itself when the root already gives that prefix another namespace (as
-/// after merging documents that chose other prefixes). Its namespace is the
-/// element's schema namespace, else the one a declaration of that prefix
-/// anywhere in the tree names (a merged sub-dataset keeps its document's
-/// declarations), else the one of the element's label, else the table's.
+/// itself when the root already gives that prefix another namespace.
+///
+/// Every element keeps its namespace, wherever a merge or a copy moved it:
+/// an element read from XML the one its name stood for in its document
+/// (DataSetElement::NamespaceUri), a program-made element with a prefix
+/// the schema namespace of its class or label. Where its prefix (or the
+/// default namespace) stands for another namespace, it is written under a
+/// prefix in scope that stands for its own, else the default namespace when
+/// that is its own, else a free prefix declared for it: the table's prefix
+/// of that namespace, or a prefix followed by a number. A prefix in use is
+/// never declared again for another namespace. An element of no namespace
+/// is written unprefixed, undeclaring the default namespace when needed.
+/// Other elements' prefixes take the namespace a declaration of that prefix
+/// anywhere in the tree names, else the one of the element's label, else
+/// the table's.
+///
+/// Names that are not qualified names, and texts or attribute values that
+/// are not XML characters in valid UTF-8, are refused (std::runtime_error):
+/// no parser would read the document back.
 ///
 /// The tree is walked without recursion. A tree nested deeper than the XML
 /// reader takes (XmlReader::MaxDepth) is refused: such a document could not
@@ -35,8 +49,8 @@ public:
     /// Path mode 0 writes every "ResourceId" below the root resolved against
     /// the dataset's path, unless the dataset was read from an XML file; any
     /// other mode writes them as stored. Throws std::runtime_error for an
-    /// unnamed root, a tree too deep, and a prefix whose namespace nothing
-    /// names.
+    /// unnamed root, a tree too deep, a prefix whose namespace nothing names
+    /// and a name or text that cannot be written.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
                          int32_t pathMode);

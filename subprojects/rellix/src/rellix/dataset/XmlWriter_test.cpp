@@ -1,7 +1,9 @@
 #include "rellix/dataset/XmlWriter.h"
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,13 @@
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
+#include "rellix/testing/ExpandedNames.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::ExpandedNamesByTag;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
 
@@ -74,18 +78,19 @@ TEST(XmlWriterTest, ReadingAndWritingIsAFixedPointAfterOneCycle)
     // A document that declares the namespaces it uses gains no root
     // attribute on writing, so one cycle gives the fixed point.
     NamespaceTable table;
-    std::string declarations =
-        "xmlns=\"" + DataSetsUri + "\" xsi:schemaLocation=\"" + DataSetsUri + "\"";
+    std::string prefixes;
     for (const auto& [prefix, ns] : {std::pair{"nvbase", SchemaNamespace::BASE_DATA_MODEL},
                                      std::pair{"nvmeta", SchemaNamespace::COLLECTION_METADATA},
                                      std::pair{"nvsi", SchemaNamespace::SAMPLE_INFO}})
-        declarations += std::string{" xmlns:"} + prefix + "=\"" + table.Entry(ns).Uri() + "\"";
-    const std::string once = Write(*Read(EveryClassDocument(declarations)));
+        prefixes += std::string{" xmlns:"} + prefix + "=\"" + table.Entry(ns).Uri() + "\"";
+    const std::string once = Write(*Read(EveryClassDocument(
+        "xmlns=\"" + DataSetsUri + "\" xsi:schemaLocation=\"" + DataSetsUri + "\"" + prefixes)));
     EXPECT_EQ(Write(*Read(once)), once);
 
-    // One that does not gains them after its stored attributes; read back,
-    // all root attributes are in name order, and stay so.
-    const std::string first = Write(*Read(EveryClassDocument()));
+    // One without the default namespace and schema location gains them
+    // after its stored attributes; read back, all root attributes are in
+    // name order, and stay so.
+    const std::string first = Write(*Read(EveryClassDocument(prefixes)));
     const std::string second = Write(*Read(first));
     EXPECT_NE(second, first);
     EXPECT_EQ(second.size(), first.size());
@@ -181,7 +186,7 @@ TEST(XmlWriterTest, EveryWrittenPrefixIsDeclared)
                       "<base:ExternalResource ResourceId=\"b.bam\"><x:Note>n</x:Note>"
                       "</base:ExternalResource></base:ExternalResources></ds:SubreadSet>");
     // Ours gives "base" another of the namespaces, so the merged "base:"
-    // names must declare theirs where they are written.
+    // names take a prefix that stands for theirs.
     auto mine = Read("<SubreadSet xmlns:base=\"" + DataSetsUri +
                      "\"><ExternalResources><ExternalResource ResourceId=\"a.bam\"/>"
                      "</ExternalResources></SubreadSet>");
@@ -189,9 +194,8 @@ TEST(XmlWriterTest, EveryWrittenPrefixIsDeclared)
     mine->AddChild(internal::DataSetElement{"nvsample:Made", SchemaNamespace::NONE});
     const std::string xml = Write(*mine);
 
-    EXPECT_NE(xml.find("<base:ExternalResource ResourceId=\"b.bam\" xmlns:base=\"" + baseUri),
-              std::string::npos)
-        << xml;
+    EXPECT_NE(xml.find("<nvbase:ExternalResource ResourceId=\"b.bam\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(" xmlns:nvbase=\"" + baseUri + "\""), std::string::npos) << xml;
     EXPECT_NE(xml.find(" xmlns:x=\"urn:example:notes\""), std::string::npos) << xml;
     EXPECT_NE(xml.find(" xmlns:nvsample=\"" + table.Entry(SchemaNamespace::SAMPLE_INFO).Uri()),
               std::string::npos)
@@ -254,4 +258,97 @@ TEST(XmlWriterTest, TreesDeeperThanTheReaderTakesAreRefusedWithoutOutput)
     }
     const std::string once = Write(*Read(Write(deepest)));
     EXPECT_TRUE(Write(*Read(once)) == once);
+}
+
+TEST(XmlWriterTest, ElementsKeepTheirNamespacesThroughMergeAndSave)
+{
+    // Every tagged element of the inputs, and the program-made ones, must
+    // have the same {uri}local in the output as in its input, by a
+    // namespace-aware parse of both; and the output must read back.
+    const std::string baseUri = NamespaceTable{}.Entry(SchemaNamespace::BASE_DATA_MODEL).Uri();
+    const auto document = [](const std::string& declarations, const std::string& resources) {
+        return "<DataSet " + declarations + "><ExternalResources>" + resources +
+               "</ExternalResources></DataSet>";
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::string> inputs;          // the first, with the others merged in
+        std::map<std::string, std::string> made;  // tags of program-made elements
+    };
+    const std::vector<Case> cases{
+        {"a prefix of the table bound elsewhere by the document",
+         {document("xmlns=\"" + DataSetsUri + "\" xmlns:nvds=\"urn:evil\"",
+                   "<ExternalResource tag=\"r\" ResourceId=\"a.bam\"/><nvds:Note tag=\"n\"/>")},
+         {{"metadata", "{" + DataSetsUri + "}DataSetMetadata"},
+          {"count", "{" + DataSetsUri + "}NumRecords"}}},
+        {"a default namespace merged into another",
+         {document("xmlns=\"" + DataSetsUri + "\" xmlns:nvbase=\"" + baseUri + "\"",
+                   "<nvbase:ExternalResource tag=\"a\" ResourceId=\"a.bam\"/>"),
+          document("xmlns=\"" + baseUri + "\"",
+                   "<ExternalResource tag=\"b\" ResourceId=\"b.bam\"/>")},
+         {}},
+        {"one prefix bound to two namespaces",
+         {document("xmlns=\"" + DataSetsUri + "\" xmlns:x=\"urn:one\"",
+                   "<ExternalResource ResourceId=\"a.bam\"><x:Note tag=\"one\"/>"
+                   "</ExternalResource>"),
+          document("xmlns=\"" + DataSetsUri + "\" xmlns:x=\"urn:two\"",
+                   "<ExternalResource ResourceId=\"b.bam\"><x:Note tag=\"two\"/>"
+                   "<Plain tag=\"plain\" xmlns=\"\"/></ExternalResource>")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> expected = c.made;
+        for (const std::string& input : c.inputs)
+            for (const auto& [tag, names] : ExpandedNamesByTag(input)) expected[tag] = names.at(0);
+
+        auto dataset = Read(c.inputs.front());
+        for (size_t i = 1; i < c.inputs.size(); ++i) *dataset += *Read(c.inputs[i]);
+        if (!c.made.empty()) {
+            dataset->Metadata().NumRecords("1");
+            dataset->Metadata().SetAttribute("tag", "metadata");
+            dataset->Metadata()
+                .ChildAt(dataset->Metadata().IndexOfChild("NumRecords"))
+                .SetAttribute("tag", "count");
+        }
+        const std::string xml = Write(*dataset);
+        const auto written = ExpandedNamesByTag(xml);
+        for (const auto& [tag, name] : expected) {
+            ASSERT_EQ(written.count(tag), 1u) << c.name << ": " << tag << "\n" << xml;
+            for (const std::string& writtenName : written.at(tag))
+                EXPECT_EQ(writtenName, name) << c.name << ": " << tag << "\n" << xml;
+        }
+        EXPECT_EQ(ExpandedNamesByTag(Write(*Read(xml))), written) << c.name;
+    }
+}
+
+TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
+{
+    struct Case {
+        std::string label;
+        std::string text;
+        std::string attribute;
+        std::string value;
+        std::string fault;
+    };
+    const std::vector<Case> cases{
+        {"Note", "bell\a", "a", "1", "the text of element Note: character U+0007"},
+        {"Note", "", "a", "caf\xE9", "the value of attribute a of element Note: invalid UTF-8"},
+        {"Note", "", "a b", "1", "attribute name a b of element Note"},
+        {"nvds:a:b", "", "a", "1", "the name of element nvds:a:b: more than one ':'"},
+        {"xmlns:Note", "", "a", "1", "the prefix xmlns is reserved"},
+        {"Note", "", "xmlns:x", "", "a prefix cannot be declared for no namespace"},
+    };
+    for (const Case& c : cases) {
+        SubreadSet dataset;
+        internal::DataSetElement element{c.label, SchemaNamespace::NONE};
+        element.Text() = c.text;
+        element.SetAttribute(c.attribute, c.value);
+        dataset.AddChild(element);
+        std::ostringstream out;
+        const std::string error =
+            ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(dataset, out, 1); });
+        EXPECT_EQ(error.rfind("[rellix] XML writer ERROR: cannot write ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_TRUE(out.str().empty());
+    }
 }
