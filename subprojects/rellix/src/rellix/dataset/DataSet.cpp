@@ -65,13 +65,40 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& word)
            text.end();
 }
 
-void CollectFiles(const ExternalResources& resources, std::vector<std::string>& ids)
+// A resource's id names a file in its own directory; one that has none yet
+// (put in place by hand) is taken to be in the dataset's.
+std::string ResolveIn(const std::string& id, const ExternalResource& resource,
+                      const std::string& path)
 {
-    for (const ExternalResource& resource : resources) {
-        ids.push_back(resource.ResourceId());
-        for (const FileIndex& index : resource.FileIndices()) ids.push_back(index.ResourceId());
-        CollectFiles(resource.ExternalResources(), ids);
+    return internal::ResolveResourceId(id,
+                                       resource.Directory().empty() ? path : resource.Directory());
+}
+
+// Depth first, each resource before its indices and then its nested
+// resources: with a stack of lists being walked rather than recursion, so
+// that any depth of nesting is walked.
+std::vector<std::string> CollectFiles(const ExternalResources& top, const std::string& path)
+{
+    struct Walk {
+        const ExternalResources* list;
+        size_t next;
+    };
+    std::vector<std::string> files;
+    std::vector<Walk> pending{{&top, 0}};
+    while (!pending.empty()) {
+        Walk& walk = pending.back();
+        if (walk.next == walk.list->ChildCount()) {
+            pending.pop_back();
+            continue;
+        }
+        const ExternalResource& resource = (*walk.list)[walk.next++];
+        files.push_back(ResolveIn(resource.ResourceId(), resource, path));
+        for (const FileIndex& index : resource.FileIndices())
+            files.push_back(ResolveIn(index.ResourceId(), resource, path));
+        const ExternalResources& nested = resource.ExternalResources();
+        if (nested.ChildCount() > 0) pending.push_back({&nested, 0});
     }
+    return files;
 }
 
 }  // namespace
@@ -300,7 +327,7 @@ std::vector<std::string> DataSet::ResolvedResourceIds() const
 {
     std::vector<std::string> files;
     for (const ExternalResource& resource : ExternalResources())
-        files.push_back(ResolvePath(resource.ResourceId()));
+        files.push_back(ResolveIn(resource.ResourceId(), resource, root_->Path()));
     return files;
 }
 
@@ -309,7 +336,7 @@ std::vector<std::string> DataSet::BamFilenames() const
     std::vector<std::string> files;
     for (const ExternalResource& resource : ExternalResources())
         if (ContainsIgnoringCase(resource.MetaType(), "bam"))
-            files.push_back(ResolvePath(resource.ResourceId()));
+            files.push_back(ResolveIn(resource.ResourceId(), resource, root_->Path()));
     return files;
 }
 
@@ -318,16 +345,13 @@ std::vector<std::string> DataSet::FastaFiles() const
     std::vector<std::string> files;
     for (const ExternalResource& resource : ExternalResources())
         if (ContainsIgnoringCase(resource.MetaType(), "fasta"))
-            files.push_back(ResolvePath(resource.ResourceId()));
+            files.push_back(ResolveIn(resource.ResourceId(), resource, root_->Path()));
     return files;
 }
 
 std::vector<std::string> DataSet::AllFiles() const
 {
-    std::vector<std::string> files;
-    CollectFiles(ExternalResources(), files);
-    for (std::string& file : files) file = ResolvePath(file);
-    return files;
+    return CollectFiles(ExternalResources(), root_->Path());
 }
 
 std::vector<BamFile> DataSet::BamFiles() const
@@ -377,7 +401,7 @@ std::string DataSet::IsoTimeStamp(const TimePoint time)
 
 std::string DataSet::IsoTimeStamp(const std::time_t seconds)
 {
-    return IsoTimeStamp(std::chrono::system_clock::from_time_t(seconds));
+    return IsoTimeStamp(internal::TimePointOfSeconds(seconds));
 }
 
 std::string DataSet::CompactTimeStamp(const TimePoint time)
@@ -387,7 +411,7 @@ std::string DataSet::CompactTimeStamp(const TimePoint time)
 
 std::string DataSet::CompactTimeStamp(const std::time_t seconds)
 {
-    return CompactTimeStamp(std::chrono::system_clock::from_time_t(seconds));
+    return CompactTimeStamp(internal::TimePointOfSeconds(seconds));
 }
 
 std::string DataSet::CurrentCompactTimeStamp()

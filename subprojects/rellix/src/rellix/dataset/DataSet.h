@@ -26,7 +26,9 @@ namespace BAM {
 ///
 /// It owns its root element alone, and a copy is deep. Relative resource ids
 /// are relative to the dataset's path: an XML file's directory for a dataset
-/// read from one, the working directory for the other inputs. Resources that
+/// read from one, the working directory for the other inputs, stored as an
+/// absolute path so that a later change of working directory changes
+/// nothing. Resources that
 /// come from a dataset with another path (an XML file loaded through a FOFN
 /// or a list, or merged with +=) are resolved against that path on the way
 /// in, so that a relative id never names a file in the wrong directory.
@@ -127,7 +129,8 @@ public:
     const NamespaceTable& Namespaces() const;
     NamespaceTable& Namespaces();
 
-    /// The directory that relative resource ids are relative to.
+    /// The directory that relative resource ids are relative to, absolute
+    /// and as the file system names it (links resolved).
     const std::string& Path() const;
 
     // --- files ---
@@ -137,7 +140,10 @@ public:
     /// joined to the path (a leading "./" dropped).
     std::string ResolvePath(const std::string& resourceId) const;
 
-    /// The resolved ids of the top-level resources, in order.
+    /// The resolved ids of the top-level resources, in order: each against
+    /// its resource's directory (ExternalResource::Directory), as
+    /// ExternalResource::ToBamFile resolves it; that is the path for every
+    /// resource loaded with the dataset or added to its list.
     std::vector<std::string> ResolvedResourceIds() const;
     /// Those whose "MetaType" contains "bam", in any letter case.
     std::vector<std::string> BamFilenames() const;
@@ -178,6 +184,8 @@ public:
     /// "%FT%T", then "." and three-digit milliseconds when at least one whole
     /// millisecond has passed in the second, then "Z".
     static std::string IsoTimeStamp(TimePoint time);
+    /// Seconds beyond what a TimePoint holds (1677 to 2262) are refused
+    /// with std::out_of_range, here and in CompactTimeStamp.
     static std::string IsoTimeStamp(std::time_t seconds);
     /// "%y%m%d_%H%M%S", then the whole milliseconds in plain decimal when
     /// there is at least one.

@@ -103,15 +103,8 @@ DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
 
 void DataSetBase::SetPath(const std::string& path)
 {
-    path_ = path;
-    std::vector<internal::DataSetElement*> pending{this};
-    while (!pending.empty()) {
-        internal::DataSetElement* element = pending.back();
-        pending.pop_back();
-        if (auto* resource = dynamic_cast<ExternalResource*>(element)) resource->SetDirectory(path);
-        for (const auto& child : element->Children())
-            if (child) pending.push_back(child.get());
-    }
+    path_ = internal::RealDirectory(path);
+    internal::SetResourceDirectories(*this, path_);
 }
 
 std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName)
@@ -133,12 +126,19 @@ const ExternalResources& DataSetBase::ExternalResources() const
 ExternalResources& DataSetBase::ExternalResources()
 {
     if (IndexOfChild("ExternalResources") < 0) AddChild(BAM::ExternalResources{});
-    return ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    BAM::ExternalResources& resources = ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    resources.SetDirectory(path_);
+    return resources;
 }
 
 DataSetBase& DataSetBase::ExternalResources(const BAM::ExternalResources& resources)
 {
-    ExternalResources() = resources;
+    BAM::ExternalResources& list = ExternalResources();
+    list = resources;
+    // The copy shares the given list's resources: they enter this dataset
+    // as copies of their own.
+    internal::DeepenChildren(list);
+    internal::SetResourceDirectories(list, path_);
     return *this;
 }
 
@@ -237,6 +237,8 @@ DataSetBase& DataSetBase::Merge(const std::vector<const DataSetBase*>& others)
         auto copy = std::make_shared<DataSetBase>(*other);
         internal::DeepenChildren(*copy);
         internal::RebaseResourceIds(*copy, other->Path(), Path());
+        copy->path_ = path_;
+        internal::SetResourceDirectories(*copy, path_);
         copies.push_back(std::move(copy));
     }
 

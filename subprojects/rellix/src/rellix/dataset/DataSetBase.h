@@ -43,16 +43,20 @@ public:
     const NamespaceTable& Namespaces() const { return namespaces_; }
     NamespaceTable& Namespaces() { return namespaces_; }
 
+    /// An absolute directory as the file system names it (links resolved).
     const std::string& Path() const { return path_; }
-    /// Also gives every resource in the tree the path as the directory its
-    /// relative id is relative to (ExternalResource::Directory).
+    /// Stores the directory as Path() names it (see internal::RealDirectory)
+    /// and gives it to every resource in the tree as the directory its
+    /// relative id is relative to (ExternalResource::Directory): meant for a
+    /// dataset being loaded, whose resources enter it now.
     void SetPath(const std::string& path);
 
     bool ReadFromXmlFile() const { return readFromXmlFile_; }
     void SetReadFromXmlFile(bool readFromXmlFile) { readFromXmlFile_ = readFromXmlFile; }
 
     /// The read form throws std::out_of_range when the root lists no
-    /// resources.
+    /// resources. Resources that enter the list (ExternalResources::Add, +=,
+    /// the setter) take the dataset's path as their directory.
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     DataSetBase& ExternalResources(const BAM::ExternalResources& resources);
@@ -75,7 +79,8 @@ public:
     /// resources and all its filters appended, and a deep copy of it is
     /// appended as a sub-dataset. When the other has another path, its
     /// relative resource ids (in the resources taken over and in the
-    /// sub-dataset) are first resolved against that path, made absolute. The other must be of this
+    /// sub-dataset) are first resolved against that path, made absolute; the
+    /// copies then take this path as their directory. The other must be of this
     /// root's type or the generic "DataSet", must list resources, must not be this root, and its
     /// counts must add up; all of it is checked before anything changes (std::runtime_error,
     /// std::out_of_range or std::bad_cast otherwise).

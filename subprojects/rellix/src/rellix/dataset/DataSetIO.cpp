@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -42,14 +43,15 @@ private:
     std::string message_;
 };
 
-// The FOFNs of one load: those being read, outermost first, and all that
-// were read, by their canonical names.
-struct FofnState {
+// One load: the FOFNs being read, outermost first, and all that were read,
+// by their canonical names; and the datasets of the files reached so far.
+struct Load {
     std::vector<std::string> chain;
     std::set<std::string> loaded;
+    std::vector<std::unique_ptr<DataSetBase>> datasets;
 };
 
-std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnState& fofns);
+std::optional<std::string> LoadNames(const std::vector<std::string>& names, Load& load);
 
 std::unique_ptr<DataSetBase> LoadXml(const std::string& name)
 {
@@ -83,6 +85,15 @@ std::unique_ptr<DataSetBase> LoadFasta(const std::string& name)
     return dataset;
 }
 
+std::unique_ptr<DataSetBase> LoadFile(const std::string& name)
+{
+    if (EndsWithIgnoringCase(name, ".xml")) return LoadXml(name);
+    if (EndsWithIgnoringCase(name, ".bam")) return LoadBam(name);
+    if (EndsWithIgnoringCase(name, ".fasta") || EndsWithIgnoringCase(name, ".fa"))
+        return LoadFasta(name);
+    throw std::runtime_error{"[rellix] dataset I/O ERROR: unsupported extension:\n  file: " + name};
+}
+
 std::string CanonicalName(const std::string& name)
 {
     std::error_code error;
@@ -90,10 +101,10 @@ std::string CanonicalName(const std::string& name)
     return error ? name : canonical.string();
 }
 
-// Null when the FOFN was read before in this load: each FOFN is merged in
+// Nothing when the FOFN was read before in this load: each FOFN is loaded
 // once, however many FOFNs list it, so that FOFNs listing each other several
 // times cannot multiply the work (nor the counts).
-std::unique_ptr<DataSetBase> LoadFofn(const std::string& name, FofnState& fofns)
+std::optional<std::string> LoadFofn(const std::string& name, Load& load)
 {
     const std::string directory = FileUtilities::DirectoryOf(name);
     errno = 0;
@@ -102,44 +113,49 @@ std::unique_ptr<DataSetBase> LoadFofn(const std::string& name, FofnState& fofns)
 
     const std::string canonical = CanonicalName(name);
     errno = 0;
-    if (std::find(fofns.chain.begin(), fofns.chain.end(), canonical) != fofns.chain.end())
+    if (std::find(load.chain.begin(), load.chain.end(), canonical) != load.chain.end())
         throw DataSetFileException{name, "FOFN lists itself, directly or through other FOFNs"};
-    if (fofns.chain.size() >= DataSetIO::MaxFofnDepth)
+    if (load.chain.size() >= DataSetIO::MaxFofnDepth)
         throw DataSetFileException{name, "FOFNs nested deeper than " +
                                              std::to_string(DataSetIO::MaxFofnDepth) + " levels"};
-    if (!fofns.loaded.insert(canonical).second) return nullptr;
+    if (!load.loaded.insert(canonical).second) return std::nullopt;
 
     std::vector<std::string> entries = ReadFofnLines(in);
     for (std::string& entry : entries) entry = internal::ResolveResourceId(entry, directory);
 
-    fofns.chain.push_back(canonical);
-    std::unique_ptr<DataSetBase> dataset = LoadAll(entries, fofns);
-    fofns.chain.pop_back();
-    return dataset;
+    load.chain.push_back(canonical);
+    std::optional<std::string> kind = LoadNames(entries, load);
+    load.chain.pop_back();
+    return kind;
 }
 
-std::unique_ptr<DataSetBase> LoadOne(const std::string& name, FofnState& fofns)
+// Adds the datasets of the name to the load; gives the kind (root name) of
+// the first one, nothing when the name is a FOFN read before.
+std::optional<std::string> LoadName(const std::string& name, Load& load)
 {
-    if (EndsWithIgnoringCase(name, ".xml")) return LoadXml(name);
-    if (EndsWithIgnoringCase(name, ".bam")) return LoadBam(name);
-    if (EndsWithIgnoringCase(name, ".fofn")) return LoadFofn(name, fofns);
-    if (EndsWithIgnoringCase(name, ".fasta") || EndsWithIgnoringCase(name, ".fa"))
-        return LoadFasta(name);
-    throw std::runtime_error{"[rellix] dataset I/O ERROR: unsupported extension:\n  file: " + name};
+    if (EndsWithIgnoringCase(name, ".fofn")) return LoadFofn(name, load);
+    load.datasets.push_back(LoadFile(name));
+    return load.datasets.back()->LocalName();
 }
 
-// Null when every name was a FOFN read before.
-std::unique_ptr<DataSetBase> LoadAll(const std::vector<std::string>& names, FofnState& fofns)
+// The datasets of a FOFN tree are not merged FOFN by FOFN, which would copy
+// every deeper dataset once per level: they are all merged into the first
+// in one pass. Each list (and each FOFN) is still held to the kinds a merge
+// of its own datasets accepts: its first dataset's, or the generic one.
+std::optional<std::string> LoadNames(const std::vector<std::string>& names, Load& load)
 {
     if (names.empty()) throw std::runtime_error{"[rellix] dataset I/O ERROR: empty input URI list"};
-    std::vector<std::unique_ptr<DataSetBase>> datasets;
-    for (const std::string& name : names)
-        if (auto dataset = LoadOne(name, fofns)) datasets.push_back(std::move(dataset));
-    if (datasets.empty()) return nullptr;
-    std::vector<const DataSetBase*> others;
-    for (size_t i = 1; i < datasets.size(); ++i) others.push_back(datasets[i].get());
-    datasets.front()->Merge(others);
-    return std::move(datasets.front());
+    std::optional<std::string> first;
+    for (const std::string& name : names) {
+        const std::optional<std::string> kind = LoadName(name, load);
+        if (!kind) continue;
+        if (!first)
+            first = kind;
+        else if (*kind != *first && *kind != "DataSet")
+            throw std::runtime_error{
+                "[rellix] dataset ERROR: cannot merge different dataset types"};
+    }
+    return first;
 }
 
 // The document as saved at the file name: ids written as stored are moved so
@@ -183,11 +199,14 @@ std::unique_ptr<DataSetBase> DataSetIO::FromUri(const std::string& name)
 
 std::unique_ptr<DataSetBase> DataSetIO::FromUris(const std::vector<std::string>& names)
 {
-    FofnState fofns;
-    std::unique_ptr<DataSetBase> dataset = LoadAll(names, fofns);
+    Load load;
+    LoadNames(names, load);
     // Only a FOFN read before is skipped, and the first name cannot be one.
-    if (!dataset) throw std::logic_error{"[rellix] dataset I/O ERROR: nothing loaded"};
-    return dataset;
+    if (load.datasets.empty()) throw std::logic_error{"[rellix] dataset I/O ERROR: nothing loaded"};
+    std::vector<const DataSetBase*> others;
+    for (size_t i = 1; i < load.datasets.size(); ++i) others.push_back(load.datasets[i].get());
+    load.datasets.front()->Merge(others);
+    return std::move(load.datasets.front());
 }
 
 std::unique_ptr<DataSetBase> DataSetIO::FromXmlString(const std::string& xml)
@@ -195,7 +214,10 @@ std::unique_ptr<DataSetBase> DataSetIO::FromXmlString(const std::string& xml)
     if (xml.empty())
         throw std::runtime_error{"[rellix] dataset I/O ERROR: cannot load from empty XML string"};
     std::istringstream in{xml};
-    return XmlReader::FromStream(in);
+    std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in);
+    // Its resources enter it now, in the working directory it was made in.
+    dataset->SetPath(dataset->Path());
+    return dataset;
 }
 
 void DataSetIO::ToFile(const DataSetBase& dataset, const std::string& filename,

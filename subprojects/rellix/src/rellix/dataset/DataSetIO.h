@@ -35,6 +35,12 @@ public:
     /// reached a second time in one load, through another FOFN or the list,
     /// is skipped: its files were merged in the first time. Entries with a
     /// URI scheme ("https://...") are kept as they are.
+    ///
+    /// The files a FOFN lists take its place in the list: every dataset of
+    /// the load, however deep its FOFN, is merged into the first one in one
+    /// pass and becomes one sub-dataset, so that a load costs time and
+    /// memory linear in the names whatever the nesting. Each FOFN must still
+    /// hold datasets of one kind (its first's, or generic ones).
     static std::unique_ptr<DataSetBase> FromUris(const std::vector<std::string>& names);
     static std::unique_ptr<DataSetBase> FromXmlString(const std::string& xml);
 

@@ -122,6 +122,61 @@ TEST(DataSetIOTest, FofnEntriesAreResolvedAndMergedIntoTheFirst)
               "[rellix] dataset I/O ERROR: empty input URI list");
 }
 
+// However a FOFN lists the next one, its files take its place: one dataset
+// per file merged into the first, never a copy of a deeper FOFN's dataset
+// per level above it.
+TEST(DataSetIOTest, NestedFofnsLoadAsTheirFilesInOrder)
+{
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    struct Case {
+        std::string name;
+        std::vector<std::string> outer;
+        std::vector<std::string> inner;
+        std::vector<std::string> ids;
+    };
+    const Case cases[]{
+        {"next listed last",
+         {"a.fasta", "b.fasta", "inner.fofn"},
+         {"c.fasta", "deep.fofn"},
+         {"a", "b", "c", "d", "e"}},
+        {"next listed first",
+         {"inner.fofn", "a.fasta", "b.fasta"},
+         {"deep.fofn", "c.fasta"},
+         {"d", "e", "c", "a", "b"}},
+    };
+    dir.Write("deep.fofn", "d.fasta\ne.fasta\n");
+    for (const Case& c : cases) {
+        const auto lines = [](const std::vector<std::string>& names) {
+            std::string text;
+            for (const std::string& name : names) text += name + "\n";
+            return text;
+        };
+        dir.Write("inner.fofn", lines(c.inner));
+        const auto dataset = DataSetIO::FromUri(dir.Write("outer.fofn", lines(c.outer)));
+        std::vector<std::string> expected;
+        for (const std::string& id : c.ids) expected.push_back(d + "/" + id + ".fasta");
+        EXPECT_EQ(Ids(*dataset), expected) << c.name;
+        // One sub-dataset for each file but the first, each naming its file.
+        ASSERT_EQ(dataset->SubDataSets().ChildCount(), expected.size() - 1) << c.name;
+        for (size_t i = 1; i < expected.size(); ++i) {
+            const DataSetBase& sub = dataset->SubDataSets()[i - 1];
+            EXPECT_EQ(Ids(sub), std::vector<std::string>{expected[i]}) << c.name;
+            EXPECT_EQ(sub.SubDataSets().ChildCount(), 0u) << c.name;
+        }
+    }
+
+    // Each FOFN still holds datasets of one kind: a generic set first and a
+    // typed one after it are refused inside a FOFN, as in a list.
+    dir.Write("one.xml", SubreadSetXml("a.bam"));
+    dir.Write("generic.xml",
+              "<DataSet><ExternalResources><ExternalResource ResourceId=\"c.bam\"/>"
+              "</ExternalResources></DataSet>");
+    dir.Write("mixed.fofn", "generic.xml\none.xml\n");
+    EXPECT_EQ(LoadError({dir.Write("typed.fofn", "one.xml\nmixed.fofn\n")}),
+              "[rellix] dataset ERROR: cannot merge different dataset types");
+}
+
 TEST(DataSetIOTest, FofnListingItselfFails)
 {
     const TempDirectory dir;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(DataSetTest, PathAndFlagFollowTheInput)
              const ScopedWorkingDirectory inDir{dir.Path()};
              return DataSet{"movie.subreadset.xml"};
          },
-         DataSetKind::SUBREAD, ".", true},
+         DataSetKind::SUBREAD, d, true},
         {"XML text", [] { return DataSet::FromXml(SetXml("SubreadSet", "")); },
          DataSetKind::SUBREAD, cwd, true},
         {"BAM name", [&] { return DataSet{d + "/movie.subreads.BAM"}; }, DataSetKind::SUBREAD, cwd,
@@ -391,6 +392,24 @@ TEST(DataSetTest, TimeStamps)
     EXPECT_EQ(DataSet::IsoTimeStamp(DataSet::TimePoint{} - milliseconds{1500}),
               "1969-12-31T23:59:59Z");
     EXPECT_EQ(DataSet::CurrentCompactTimeStamp().size() >= 13, true);
+
+    // Seconds that a time point cannot hold (beyond 1677 to 2262) are
+    // refused, never computed with overflow.
+    const std::time_t limit = 9223372036;
+    const std::pair<std::time_t, std::string> edges[]{
+        {limit, "2262-04-11T23:47:16Z"},
+        {-limit, "1677-09-21T00:12:44Z"},
+    };
+    for (const auto& [seconds, iso] : edges) EXPECT_EQ(DataSet::IsoTimeStamp(seconds), iso);
+    for (const std::time_t seconds :
+         {limit + 1, -limit - 1, std::time_t{10000000000}, std::time_t{-10000000000}}) {
+        const std::string expected =
+            "[rellix] dataset ERROR: time stamp out of range: " + std::to_string(seconds) +
+            " seconds since 1970, beyond 9223372036 either way";
+        EXPECT_EQ(ErrorOf<std::out_of_range>([&] { DataSet::IsoTimeStamp(seconds); }), expected);
+        EXPECT_EQ(ErrorOf<std::out_of_range>([&] { DataSet::CompactTimeStamp(seconds); }),
+                  expected);
+    }
 }
 
 TEST(DataSetTest, MergesOfDifferentlyPrefixedDocumentsAreWellFormed)
@@ -494,4 +513,145 @@ TEST(DataSetTest, ResourcesNameTheSameFilesFromAnyDirectory)
     EXPECT_EQ(saved.ExternalResources()[0].ToBamFile().Header().ReadGroupIds(), run1);
     const DataSet copy{dir.File("data/run1/copy.xml")};
     EXPECT_EQ(Ids(copy.ExternalResources()), std::vector<std::string>{"a.bam"});
+}
+
+namespace {
+
+// The read groups of the files a dataset's resources open, through each of
+// its accessors; every accessor must give the same files.
+std::vector<std::vector<std::string>> ReadGroupsPerAccessor(const DataSet& dataset)
+{
+    std::vector<std::vector<std::string>> byAccessor(5);
+    const ExternalResources& resources = dataset.ExternalResources();
+    for (const BamFile& file : dataset.BamFiles())
+        byAccessor[0].push_back(file.Header().ReadGroupIds().front());
+    for (const ExternalResource& resource : resources)
+        byAccessor[1].push_back(resource.ToBamFile().Header().ReadGroupIds().front());
+    for (const BamFile& file : resources.BamFiles())
+        byAccessor[2].push_back(file.Header().ReadGroupIds().front());
+    for (const std::string& name : dataset.BamFilenames())
+        byAccessor[3].push_back(BamFile{name}.Header().ReadGroupIds().front());
+    for (const std::string& name : dataset.AllFiles())
+        byAccessor[4].push_back(BamFile{name}.Header().ReadGroupIds().front());
+    return byAccessor;
+}
+
+}  // namespace
+
+TEST(DataSetTest, AResourceIdOpensOneFileThroughEveryAccessor)
+{
+    // data/run1 holds a set listing a.bam; run1 and run2 both hold an a.bam
+    // and a b.bam, told apart by their read groups.
+    const TempDirectory dir;
+    const std::filesystem::path data = dir.Path() / "data";
+    for (const std::string run : {"run1", "run2"}) {
+        std::filesystem::create_directories(data / run);
+        for (const std::string file : {"a", "b"})
+            WriteBam(dir, "data/" + run + "/" + file + ".bam", run + "_" + file);
+    }
+    std::filesystem::create_directories(dir.Path() / "elsewhere");
+    dir.Write("data/run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
+    dir.Write("data/run2/t.xml", SetXml("SubreadSet", Resource("b.bam")));
+    const ExternalResource b{BamType, "b.bam"};
+
+    struct Case {
+        std::string name;
+        std::function<DataSet()> make;  // run in data/run2
+        std::vector<std::string> readGroups;
+    };
+    const Case cases[]{
+        {"loaded by a relative name", [] { return DataSet{"../run1/s.xml"}; }, {"run1_a"}},
+        {"added after the load",
+         [&] {
+             DataSet dataset{"../run1/s.xml"};
+             dataset.ExternalResources().Add(b);
+             return dataset;
+         },
+         {"run1_a", "run1_b"}},
+        {"taken from a set of another directory",
+         [&] {
+             DataSet dataset{"../run1/s.xml"};
+             const DataSet other{"t.xml"};
+             dataset.ExternalResources().Add(other.ExternalResources()[0]);
+             return dataset;
+         },
+         {"run1_a", "run1_b"}},
+        {"added to a new dataset",
+         [&] {
+             DataSet dataset{DataSetKind::SUBREAD};
+             dataset.ExternalResources().Add(b);
+             return dataset;
+         },
+         {"run2_b"}},
+        {"added to a list given to the dataset",
+         [&] {
+             ExternalResources list;
+             list.Add(b);
+             DataSet dataset{"../run1/s.xml"};
+             dataset.ExternalResources(list);
+             return dataset;
+         },
+         {"run1_b"}},
+        {"copied",
+         [] {
+             const DataSet source{"../run1/s.xml"};
+             return DataSet{source};
+         },
+         {"run1_a"}},
+    };
+    for (const Case& c : cases) {
+        std::optional<DataSet> dataset;
+        {
+            const ScopedWorkingDirectory inRun2{data / "run2"};
+            dataset = c.make();
+            EXPECT_EQ(ReadGroupsPerAccessor(*dataset),
+                      decltype(ReadGroupsPerAccessor(*dataset))(5, c.readGroups))
+                << c.name;
+        }
+        // Another working directory changes nothing.
+        const ScopedWorkingDirectory inElsewhere{dir.Path() / "elsewhere"};
+        EXPECT_EQ(ReadGroupsPerAccessor(*dataset),
+                  decltype(ReadGroupsPerAccessor(*dataset))(5, c.readGroups))
+            << c.name << ", elsewhere";
+        EXPECT_EQ(dataset->Path().front(), '/') << c.name;
+    }
+}
+
+TEST(DataSetTest, ASavedDatasetReloadsFromAFolderReachedThroughALink)
+{
+    // link -> deep/inner; the set in data/run1 saved as link/out.xml must
+    // name its file from deep/inner, where the saved file really is, and
+    // saved as link/../up.xml from deep.
+    const TempDirectory dir;
+    std::filesystem::create_directories(dir.Path() / "data" / "run1");
+    std::filesystem::create_directories(dir.Path() / "deep" / "inner");
+    std::filesystem::create_directory_symlink(dir.Path() / "deep" / "inner", dir.Path() / "link");
+    WriteBam(dir, "data/run1/a.bam", "rg_run1");
+    dir.Write("data/run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
+
+    const DataSet dataset{dir.File("data/run1/s.xml")};
+    for (const std::string& saved : {dir.File("link/out.xml"), dir.File("link/../up.xml")}) {
+        dataset.Save(saved, 1);
+        const DataSet reloaded{saved};
+        EXPECT_EQ(reloaded.BamFiles()[0].Header().ReadGroupIds(),
+                  std::vector<std::string>{"rg_run1"})
+            << saved;
+        EXPECT_EQ(reloaded.ExternalResources()[0].ResourceId().front(), '.') << saved;
+    }
+}
+
+TEST(DataSetTest, AllFilesWalksResourcesNestedAnyDepth)
+{
+    constexpr size_t depth = 100000;
+    DataSet dataset{DataSetKind::REFERENCE};
+    dataset.ExternalResources().Add(ExternalResource{"Text", "/r/0"});
+    ExternalResource* current = &dataset.ExternalResources()[0];
+    for (size_t i = 1; i <= depth; ++i) {
+        current->ExternalResources().Add(ExternalResource{"Text", "/r/" + std::to_string(i)});
+        current = &current->ExternalResources()[0];
+    }
+    const std::vector<std::string> files = dataset.AllFiles();
+    ASSERT_EQ(files.size(), depth + 1);
+    EXPECT_EQ(files.front(), "/r/0");
+    EXPECT_EQ(files.back(), "/r/" + std::to_string(depth));
 }

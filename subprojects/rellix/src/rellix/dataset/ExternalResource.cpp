@@ -1,7 +1,9 @@
 #include "rellix/dataset/ExternalResource.h"
 
+#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/ExternalResources.h"
 #include "rellix/dataset/ResourceIds.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -29,19 +31,28 @@ const ExternalResources& ExternalResource::ExternalResources() const
 
 ExternalResources& ExternalResource::ExternalResources()
 {
-    return ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    BAM::ExternalResources& resources = ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    resources.SetDirectory(directory_);
+    return resources;
 }
 
 ExternalResource& ExternalResource::ExternalResources(const BAM::ExternalResources& resources)
 {
     SetChild("ExternalResources", resources);
+    // The copy shares the given list's resources: they enter this resource
+    // as copies of their own.
+    BAM::ExternalResources& list = ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    internal::DeepenChildren(list);
+    list.SetDirectory(directory_);
+    if (!directory_.empty()) internal::SetResourceDirectories(list, directory_);
     return *this;
 }
 
 BamFile ExternalResource::ToBamFile() const
 {
-    if (directory_.empty()) return BamFile{ResourceId()};
-    return BamFile{internal::ResolveResourceId(ResourceId(), directory_)};
+    const std::string& directory =
+        directory_.empty() ? FileUtilities::CurrentWorkingDirectory() : directory_;
+    return BamFile{internal::ResolveResourceId(ResourceId(), directory)};
 }
 
 }  // namespace BAM

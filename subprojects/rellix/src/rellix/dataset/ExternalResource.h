@@ -23,19 +23,23 @@ public:
                      internal::FromInputXml tag);
 
     /// The nested resources; the read form answers an absent list with an
-    /// empty one, the mutable form appends one at the end.
+    /// empty one, the mutable form appends one at the end. Resources added
+    /// to them take this resource's directory (none while it has none).
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     ExternalResource& ExternalResources(const BAM::ExternalResources& resources);
 
-    /// The directory a relative id names a file in: the path of the dataset
-    /// that holds the resource, given to it with the dataset's path
-    /// (DataSetBase::SetPath). Empty, the working directory, until then.
+    /// The directory a relative id names a file in, fixed when the resource
+    /// enters a dataset: the path of the dataset it was loaded into, or of
+    /// the dataset whose list it was added to (ExternalResources::Add), an
+    /// absolute path as the file system names it, so that a later change of
+    /// working directory changes nothing. Empty until then.
     const std::string& Directory() const { return directory_; }
     void SetDirectory(const std::string& directory) { directory_ = directory; }
 
     /// Opens the resource as a BAM file (with its checks and errors), a
-    /// relative id resolved against Directory() as the dataset resolves it.
+    /// relative id resolved against Directory() as the dataset resolves it,
+    /// against the working directory while there is none.
     BamFile ToBamFile() const;
 
 private:

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "rellix/dataset/DeepCopy.h"
+#include "rellix/dataset/ResourceIds.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -18,9 +20,21 @@ std::set<std::string> ResourceIds(const ExternalResources& resources)
 
 }  // namespace
 
+std::shared_ptr<internal::DataSetElement> ExternalResources::Entering(
+    const ExternalResource& resource) const
+{
+    // A deep copy: the directories given below it must not reach the
+    // resources of the list or dataset it came from.
+    std::shared_ptr<internal::DataSetElement> copy = internal::DeepCopy(resource);
+    internal::SetResourceDirectories(
+        *copy, directory_.empty() ? FileUtilities::CurrentWorkingDirectory() : directory_);
+    return copy;
+}
+
 void ExternalResources::Add(const ExternalResource& resource)
 {
-    if (ResourceIds(*this).count(resource.ResourceId()) == 0) AddChild(resource);
+    if (ResourceIds(*this).count(resource.ResourceId()) == 0)
+        Children().push_back(Entering(resource));
 }
 
 ExternalResources& ExternalResources::operator+=(const ExternalResources& other)
@@ -31,7 +45,7 @@ ExternalResources& ExternalResources::operator+=(const ExternalResources& other)
         if (ids.insert(resource.ResourceId()).second) added.push_back(&resource);
     // Appending copies only now keeps a merge of a list into itself sound.
     std::vector<std::shared_ptr<internal::DataSetElement>> copies;
-    for (const ExternalResource* resource : added) copies.push_back(internal::DeepCopy(*resource));
+    for (const ExternalResource* resource : added) copies.push_back(Entering(*resource));
     for (auto& copy : copies) Children().push_back(std::move(copy));
     return *this;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "rellix/dataset/DataSetList.h"
@@ -11,6 +13,11 @@ namespace BAM {
 /// "ExternalResources": the data files of a dataset, or those nested below
 /// one resource. A resource id is listed at most once: adding or merging a
 /// resource whose "ResourceId" equals a listed one (same bytes) does nothing.
+///
+/// A resource entering the list by Add or += takes the list's directory
+/// (see ExternalResource::Directory), it and the resources nested below it:
+/// the dataset's path for the dataset's lists, the working directory at that
+/// moment for a list that belongs to no dataset.
 class ExternalResources : public internal::DataSetList<ExternalResource> {
 public:
     ExternalResources() : DataSetList{"ExternalResources", SchemaNamespace::BASE_DATA_MODEL} {}
@@ -19,7 +26,7 @@ public:
     {
     }
 
-    /// Appends a copy unless a listed resource has the same id.
+    /// Appends a deep copy unless a listed resource has the same id.
     void Add(const ExternalResource& resource);
     /// Removes every child equal to the resource.
     void Remove(const ExternalResource& resource) { RemoveChild(resource); }
@@ -34,6 +41,16 @@ public:
     /// relative ids against the dataset's path), in order; the first that
     /// fails ends the call with its error.
     std::vector<BamFile> BamFiles() const;
+
+    /// The directory that resources entering the list take; empty for a
+    /// list of no dataset. Set by the dataset or resource that holds it.
+    const std::string& Directory() const { return directory_; }
+    void SetDirectory(const std::string& directory) { directory_ = directory; }
+
+private:
+    std::shared_ptr<internal::DataSetElement> Entering(const ExternalResource& resource) const;
+
+    std::string directory_;
 };
 
 }  // namespace BAM

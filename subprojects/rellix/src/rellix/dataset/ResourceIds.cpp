@@ -3,8 +3,10 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
+#include "rellix/dataset/ExternalResources.h"
 #include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
@@ -21,15 +23,41 @@ bool IsRelative(const std::string& id)
     return id.size() > start && id[start] != '/';
 }
 
+std::string RealPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+    if (error) real = path.lexically_normal();
+    std::string text = real.string();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
 std::string AbsoluteDirectory(const std::string& directory, const std::string& workingDirectory)
 {
     // The empty text is the root: ResolvePath joins it as "/" + id.
     const std::string absolute = FileUtilities::ResolvePath(directory, workingDirectory);
-    std::string normal =
-        std::filesystem::path{absolute.empty() ? "/" : absolute}.lexically_normal().string();
-    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-    return normal;
+    return RealPath(absolute.empty() ? "/" : absolute);
 }
+
+// The file's real name: its directory's real path (links, "." and ".."
+// resolved as the file system has them) and its own name, which may itself
+// be a link and is kept. Directories are looked up once.
+class RealFileNames {
+public:
+    std::string operator()(const std::string& file)
+    {
+        const std::filesystem::path path = std::filesystem::path{file};
+        const std::string parent = path.parent_path().string();
+        auto known = directories_.find(parent);
+        if (known == directories_.end())
+            known = directories_.emplace(parent, RealPath(parent.empty() ? "/" : parent)).first;
+        return (std::filesystem::path{known->second} / path.filename()).string();
+    }
+
+private:
+    std::map<std::string, std::string> directories_;
+};
 
 // Gives every relative id below the root the text `move` makes of its
 // absolute form. A loop rather than recursion: documents may nest deeply.
@@ -75,11 +103,29 @@ std::string ResolveResourceId(const std::string& id, const std::string& director
     return HasUriScheme(id) ? id : FileUtilities::ResolvePath(id, directory);
 }
 
+std::string RealDirectory(const std::string& directory)
+{
+    return AbsoluteDirectory(directory, FileUtilities::CurrentWorkingDirectory());
+}
+
+void SetResourceDirectories(DataSetElement& root, const std::string& directory)
+{
+    std::vector<DataSetElement*> pending{&root};
+    while (!pending.empty()) {
+        DataSetElement* element = pending.back();
+        pending.pop_back();
+        if (auto* resource = dynamic_cast<ExternalResource*>(element))
+            resource->SetDirectory(directory);
+        else if (auto* list = dynamic_cast<ExternalResources*>(element))
+            list->SetDirectory(directory);
+        for (const auto& child : element->Children())
+            if (child) pending.push_back(child.get());
+    }
+}
+
 bool NamesSameDirectory(const std::string& a, const std::string& b)
 {
-    if (a == b) return true;
-    const std::string workingDirectory = FileUtilities::CurrentWorkingDirectory();
-    return AbsoluteDirectory(a, workingDirectory) == AbsoluteDirectory(b, workingDirectory);
+    return a == b || RealDirectory(a) == RealDirectory(b);
 }
 
 void RebaseResourceIds(DataSetElement& root, const std::string& from, const std::string& to)
@@ -91,10 +137,11 @@ void RebaseResourceIds(DataSetElement& root, const std::string& from, const std:
 void RelocateResourceIds(DataSetElement& root, const std::string& from, const std::string& to)
 {
     if (NamesSameDirectory(from, to)) return;
-    const std::string target = AbsoluteDirectory(to, FileUtilities::CurrentWorkingDirectory());
+    const std::string target = RealDirectory(to);
+    RealFileNames realName;
     MoveRelativeIds(root, from, [&](const std::string& absolute) {
         const std::filesystem::path relative =
-            std::filesystem::path{absolute}.lexically_normal().lexically_relative(target);
+            std::filesystem::path{realName(absolute)}.lexically_relative(target);
         return relative.empty() ? absolute : relative.string();
     });
 }

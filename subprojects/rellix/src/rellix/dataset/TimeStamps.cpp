@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 namespace Nuvora {
 namespace BAM {
@@ -35,6 +36,18 @@ std::string FormatUtc(const std::time_t seconds, const char* format)
 }
 
 }  // namespace
+
+TimePoint TimePointOfSeconds(const std::time_t seconds)
+{
+    constexpr std::time_t limit =
+        std::chrono::duration_cast<std::chrono::seconds>(TimePoint::duration::max()).count();
+    if (seconds > limit || seconds < -limit) {
+        throw std::out_of_range{
+            "[rellix] dataset ERROR: time stamp out of range: " + std::to_string(seconds) +
+            " seconds since 1970, beyond " + std::to_string(limit) + " either way"};
+    }
+    return TimePoint{std::chrono::seconds{seconds}};
+}
 
 std::string FormatCreatedAt(const TimePoint time)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace Nuvora {
@@ -8,6 +9,11 @@ namespace BAM {
 namespace internal {
 
 using TimePoint = std::chrono::system_clock::time_point;
+
+/// The instant `seconds` after 1970-01-01T00:00:00Z as a time point, which
+/// holds about 292 years either way (1677 to 2262). A time outside that is
+/// std::out_of_range "[rellix] dataset ERROR: time stamp out of range: ...".
+TimePoint TimePointOfSeconds(std::time_t seconds);
 
 /// A creation time in UTC: "%FT%T", then "." and three-digit milliseconds
 /// when at least one whole millisecond has passed in the second, then "Z"
