@@ -203,7 +203,7 @@ TagMap BamAuxCodec::Decode(std::span<const uint8_t> block)
         const std::string name{reinterpret_cast<const char*>(block.data() + offset), 2};
         const std::span<const uint8_t> field = block.subspan(offset + 2);
         const std::size_t size = internal::AuxFieldValueSize(field, kComponent, name);
-        tags[name] = DecodeChecked(field.first(size));
+        tags.emplace(name, DecodeChecked(field.first(size)));
         offset += 2 + size;
     }
     return tags;

@@ -37,7 +37,8 @@ public:
     /// ASCII_CHAR, 'H' a STRING marked HEX_STRING.
     static Tag DecodeValue(std::span<const uint8_t> field);
 
-    /// Every field of a block; a name met again replaces the earlier value.
+    /// Every field of a block; a name met again is kept beside the earlier
+    /// field, after it.
     static TagMap Decode(std::span<const uint8_t> block);
 
     /// Reads an array's 32-bit count at `offset` and its elements; leaves

@@ -40,7 +40,9 @@ TagMap EveryKind()
 TEST(BamAuxCodecTest, DecodeGivesBackWhatEncodeWrote)
 {
     TagMap tags = EveryKind();
-    tags["zz"] = Tag{};
+    tags.emplace("zz", Tag{});
+    // A name present twice keeps both fields, in their order.
+    tags.emplace("a5", Tag{std::string{"second a5"}});
     const Bytes block = BamAuxCodec::Encode(tags);
     tags.erase("zz");
     EXPECT_EQ(BamAuxCodec::Decode(block), tags);

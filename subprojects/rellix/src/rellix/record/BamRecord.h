@@ -146,7 +146,9 @@ public:
     int32_t HoleNumber() const;
     /// "qs" ("qe"), else the first (second) '_' part of the third '/' field of
     /// the read name. CCS and TRANSCRIPT records without the tag throw
-    /// std::runtime_error; a name of another form gives 0.
+    /// std::runtime_error; a name of another form gives 0. A value that does
+    /// not fit in 32 bits, from the tag or the name, throws the record's range
+    /// error (RawBamRecord::RangeError).
     Data::Position QueryStart() const;
     Data::Position QueryEnd() const;
     /// Store "qs" ("qe") and rebuild the name.
@@ -312,7 +314,8 @@ public:
     /// begins and ends, soft clips left out; -1 for an unmapped record, a
     /// record without a query span, a CIGAR with a hard clip inside its
     /// clips, or trailing soft clips one base longer than the read. Worked out
-    /// once and cached until ResetCachedPositions().
+    /// once and cached until ResetCachedPositions(). An end that does not fit
+    /// in 32 bits throws the record's range error (RawBamRecord::RangeError).
     Data::Position AlignedStart() const;
     Data::Position AlignedEnd() const;
 
@@ -472,8 +475,10 @@ private:
     RawBamRecord impl_;
     BamHeader header_;
     // The aligned span, -1 while not worked out; both always reset together.
-    mutable Data::Position alignedStart_ = -1;
-    mutable Data::Position alignedEnd_ = -1;
+    // 64 bits wide: the span is worked out once, and a getter whose end does
+    // not fit in a Position refuses it each time it is asked.
+    mutable int64_t alignedStart_ = -1;
+    mutable int64_t alignedEnd_ = -1;
     // One bit per pulse of "pc": set where the pulse was called as a base;
     // valid while the raw record's tag revision is the one it was built at.
     mutable std::unique_ptr<boost::dynamic_bitset<>> pulse2BaseCache_;

@@ -34,6 +34,15 @@ Container Slice(const Container& data, size_t from, size_t length, const std::st
     return Container(data.begin() + from, data.begin() + from + length);
 }
 
+/// Stores the cut value of a tag as its only field: a second field of the
+/// same name, which no getter reads, was not cut and would no longer match
+/// the kept bases.
+void Put(TagMap& tags, const std::string& name, Tag value)
+{
+    tags.erase(name);
+    tags.emplace(name, std::move(value));
+}
+
 Data::QueryClipSettings ClipSettings(const BamRecord& record, Data::Position qs, Data::Position qe,
                                      Data::Position start, Data::Position end)
 {
@@ -48,6 +57,15 @@ Data::QueryClipSettings ClipSettings(const BamRecord& record, Data::Position qs,
     settings.cigar = record.Impl().CigarData();
     settings.isMapped = record.IsMapped();
     return settings;
+}
+
+/// The query bases a CIGAR covers, soft clips included.
+int64_t QueryBases(const Data::Cigar& cigar)
+{
+    int64_t bases = 0;
+    for (const Data::CigarOperation& op : cigar)
+        if (Data::CigarOperation::ConsumesQuery(op.Type())) bases += op.Length();
+    return bases;
 }
 
 std::pair<Data::Position, Data::Position> QuerySpan(const BamRecord& record)
@@ -123,10 +141,13 @@ BamRecord& BamRecord::ClipToQuery(Data::Position start, Data::Position end)
                           "): it reaches outside the query span [" + std::to_string(qs) + ", " +
                           std::to_string(qe) + ")");
 
+    // The new position lies within the alignment, so an alignment whose end
+    // fits in 32 bits cannot carry it past them.
+    if (IsMapped()) ReferenceEnd();
     Data::QueryClipSettings settings = ClipSettings(*this, qs, qe, start, end);
     const Data::ClipOutcome outcome = Data::ClipToQueryWindow(settings);
     // The fields first: they check everything before changing anything.
-    ClipFields(outcome.clipOffset, static_cast<size_t>(end - start), start, end);
+    ClipFields(outcome.clipOffset, static_cast<size_t>(int64_t{end} - start), start, end);
     if (IsMapped()) {
         impl_.SetCigarData(outcome.cigar);
         impl_.SetPosition(outcome.refPos);
@@ -142,10 +163,18 @@ BamRecord& BamRecord::ClipToReference(Data::Position start, Data::Position end,
     if (start <= ReferenceStart() && ReferenceEnd() <= end) return *this;
 
     const Data::QueryClipSettings query = ClipSettings(*this, qs, qe, start, end);
+    const int64_t queryBases = QueryBases(query.cigar);
     Data::ReferenceClipSettings settings{query, ReferenceEnd(), start, end, exciseFlankingInserts};
     const Data::ClipOutcome outcome = Data::ClipToReferenceWindow(settings);
-    ClipFields(outcome.clipOffset, static_cast<size_t>(outcome.qEnd - outcome.qStart),
-               outcome.qStart, outcome.qEnd);
+    // Each end of the query span moves inward by the query bases cut there.
+    // Worked out again in 64 bits: a query span shorter than what the CIGAR
+    // covers could otherwise be carried past 32 bits and wrap.
+    const auto front = static_cast<int64_t>(outcome.clipOffset);
+    const int64_t back = queryBases - front - QueryBases(outcome.cigar);
+    const int32_t newStart = impl_.Checked32(int64_t{qs} + front, "query start");
+    const int32_t newEnd = impl_.Checked32(int64_t{qe} - back, "query end");
+    ClipFields(outcome.clipOffset, static_cast<size_t>(int64_t{newEnd} - newStart), newStart,
+               newEnd);
     impl_.SetCigarData(outcome.cigar);
     impl_.SetPosition(outcome.refPos);
     return *this;
@@ -162,8 +191,8 @@ void BamRecord::ClipFields(size_t clipFrom, size_t clipLength, Data::Position qu
     Data::QualityValues qualities = Slice(Qualities(Orientation::NATIVE, false, false), clipFrom,
                                           clipLength, "the qualities", name);
     TagMap tags = ClipTags(clipFrom, clipLength);
-    tags["qs"] = Tag{static_cast<int32_t>(queryStart)};
-    tags["qe"] = Tag{static_cast<int32_t>(queryEnd)};
+    Put(tags, "qs", Tag{static_cast<int32_t>(queryStart)});
+    Put(tags, "qe", Tag{static_cast<int32_t>(queryEnd)});
 
     if (impl_.IsReverseStrand()) {
         Data::ReverseComplementIupac(sequence);
@@ -196,17 +225,17 @@ TagMap BamRecord::ClipTags(size_t clipFrom, size_t clipLength) const
              {RecordTag::MQ, &BamRecord::MergeQV},
              {RecordTag::SQ, &BamRecord::SubstitutionQV}}) {
         if (has(tag))
-            tags[label(tag)] =
-                Tag{cut((this->*getter)(native, false, false), tag, clipFrom, clipLength).Fastq()};
+            Put(tags, label(tag),
+                Tag{cut((this->*getter)(native, false, false), tag, clipFrom, clipLength).Fastq()});
     }
     // Coded frames are cut as codes: encoding the cut counts again would
     // give the same codes, but only after a needless round trip.
     const auto cutFrames = [&](RecordTag tag, const Data::Frames& frames, FrameCodec codec,
                                const Data::FrameEncoder& encoder) {
         if (codec == FrameCodec::RAW)
-            tags[label(tag)] = Tag{cut(frames.Data(), tag, clipFrom, clipLength)};
+            Put(tags, label(tag), Tag{cut(frames.Data(), tag, clipFrom, clipLength)});
         else
-            tags[label(tag)] = Tag{cut(encoder.Encode(frames), tag, clipFrom, clipLength)};
+            Put(tags, label(tag), Tag{cut(encoder.Encode(frames), tag, clipFrom, clipLength)});
     };
     if (has(RecordTag::IP))
         cutFrames(RecordTag::IP, IPD(native, false, false), readGroup.IpdCodec(),
@@ -215,11 +244,11 @@ TagMap BamRecord::ClipTags(size_t clipFrom, size_t clipLength) const
         cutFrames(RecordTag::PW, PulseWidth(native, false, false), readGroup.PulseWidthCodec(),
                   readGroup.PulseWidthFrameEncoder());
     if (has(RecordTag::DT))
-        tags["dt"] =
-            Tag{cut(DeletionTag(native, false, false), RecordTag::DT, clipFrom, clipLength)};
+        Put(tags, "dt",
+            Tag{cut(DeletionTag(native, false, false), RecordTag::DT, clipFrom, clipLength)});
     if (has(RecordTag::ST))
-        tags["st"] =
-            Tag{cut(SubstitutionTag(native, false, false), RecordTag::ST, clipFrom, clipLength)};
+        Put(tags, "st",
+            Tag{cut(SubstitutionTag(native, false, false), RecordTag::ST, clipFrom, clipLength)});
 
     if (!HasPulseCall()) return tags;
 
@@ -252,25 +281,25 @@ TagMap BamRecord::ClipTags(size_t clipFrom, size_t clipLength) const
              {RecordTag::PQ, &BamRecord::PqQualities},
              {RecordTag::PG, &BamRecord::PgQualities}}) {
         if (has(tag))
-            tags[label(tag)] =
-                Tag{cutPulses((this->*getter)(native, false, false, all), tag).Fastq()};
+            Put(tags, label(tag),
+                Tag{cutPulses((this->*getter)(native, false, false, all), tag).Fastq()});
     }
     if (has(RecordTag::PT))
-        tags["pt"] = Tag{cutPulses(PtBases(native, false, false, all), RecordTag::PT)};
-    tags["pc"] = Tag{cutPulses(PulseCall(native, false, false, all), RecordTag::PC)};
+        Put(tags, "pt", Tag{cutPulses(PtBases(native, false, false, all), RecordTag::PT)});
+    Put(tags, "pc", Tag{cutPulses(PulseCall(native, false, false, all), RecordTag::PC)});
     // Photons are cut as stored: decoding to tenths and encoding again gives
     // back every 16-bit value, so the round trip would only cost time.
     for (const RecordTag tag : {RecordTag::PA, RecordTag::PM, RecordTag::PS, RecordTag::PI}) {
         if (!has(tag)) continue;
         PhotonTag(tag);  // refuses a tag of the wrong kind
-        tags[label(tag)] = Tag{cutPulses(impl_.TagValue(tag).ToUInt16Array(), tag)};
+        Put(tags, label(tag), Tag{cutPulses(impl_.TagValue(tag).ToUInt16Array(), tag)});
     }
     if (has(RecordTag::PD))
-        tags["pd"] = Tag{cutPulses(PdFrames(native, false, false, all).Data(), RecordTag::PD)};
+        Put(tags, "pd", Tag{cutPulses(PdFrames(native, false, false, all).Data(), RecordTag::PD)});
     if (has(RecordTag::PX))
-        tags["px"] = Tag{cutPulses(PxFrames(native, false, false, all).Data(), RecordTag::PX)};
+        Put(tags, "px", Tag{cutPulses(PxFrames(native, false, false, all).Data(), RecordTag::PX)});
     if (has(RecordTag::SF))
-        tags["sf"] = Tag{cutPulses(StartFrame(native, false, false, all), RecordTag::SF)};
+        Put(tags, "sf", Tag{cutPulses(StartFrame(native, false, false, all), RecordTag::SF)});
     return tags;
 }
 
@@ -314,8 +343,9 @@ Data::MappedRead BamRecord::ToMappedRead(const std::string& model, int32_t offse
                           "' cannot be converted to MappedRead because it is not mapped");
     Data::MappedRead mapped{ToRead(model),  AlignedStrand(),  ReferenceStart(),
                             ReferenceEnd(), CigarData(false), MapQuality()};
-    mapped.TemplateStart -= offset;
-    mapped.TemplateEnd -= offset;
+    mapped.TemplateStart =
+        impl_.Checked32(int64_t{mapped.TemplateStart} - offset, "template start");
+    mapped.TemplateEnd = impl_.Checked32(int64_t{mapped.TemplateEnd} - offset, "template end");
     mapped.PinStart = pinStart;
     mapped.PinEnd = pinEnd;
     return mapped;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "data/Complement.h"
@@ -216,6 +217,67 @@ TEST(BamRecordClippingTest, FailedClipLeavesTheRecordUntouched)
         EXPECT_EQ(r->QueryStart(), 100);
     }
     EXPECT_EQ(record.Impl().Tags(), before.Impl().Tags());
+}
+
+TEST(BamRecordClippingTest, SpansBeyond32BitsAreRefusedNotWrapped)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const auto rangeError = [](const std::string& value) {
+        return "[rellix] BAM record ERROR: " + value +
+               " of record 'movie/7/100_200' does not fit in 32 bits";
+    };
+    struct Case {
+        int32_t position;
+        int32_t qs;
+        int32_t qe;
+        ClipMode mode;
+        int32_t start;
+        int32_t end;
+        std::string error;  // all of it, or a part
+    };
+    const std::vector<Case> cases{
+        // The alignment (100=) ends past 2^31: the new position could wrap.
+        {kMax - 50, 100, 200, ClipMode::QUERY, 120, 180, rangeError("reference end 2147483697")},
+        // A query span shorter than the read: cutting 60 bases moves its
+        // start past 2^31.
+        {1000, kMax - 50, kMax, ClipMode::REFERENCE, 1060, 1100,
+         rangeError("query start 2147483657")},
+        // A window 2^32 - 2 wide is measured, not wrapped, and runs past.
+        {1000, kMin, kMax, ClipMode::QUERY, kMin, kMax - 1, "window [0, 4294967294) runs past"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        BamRecord record = Subread(true, false);
+        record.Impl().SetName("movie/7/100_200").SetPosition(c.position);
+        record.Impl().EditTag("qs", Tag{c.qs});
+        record.Impl().EditTag("qe", Tag{c.qe});
+        const BamRecord before{record};
+        const std::string error =
+            ErrorOf<std::exception>([&] { record.Clip(c.mode, c.start, c.end); });
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(record.Impl().Tags(), before.Impl().Tags());
+        EXPECT_EQ(record.Impl().RawData()->core.pos, c.position);
+    }
+}
+
+TEST(BamRecordClippingTest, ACutTagPresentTwiceIsCutFromTheFirstAndKeptOnce)
+{
+    BamRecord record = Subread(true, false);
+    TagMap tags = record.Impl().Tags();
+    tags.emplace("dt", Tag{std::string(100, 'N')});
+    tags.emplace("xx", Tag{int32_t{1}});
+    tags.emplace("xx", Tag{int32_t{2}});
+    record.Impl().SetTags(tags);
+
+    record.ClipToQuery(120, 180);
+    const TagMap clipped = record.Impl().Tags();
+    // A second "dt" would not match the kept bases; a tag that is not cut
+    // keeps both its fields, in order.
+    EXPECT_EQ(clipped.count("dt"), 1u);
+    EXPECT_EQ(record.DeletionTag(NATIVE, false, false), kNative.substr(20, 60));
+    const auto [first, last] = clipped.equal_range("xx");
+    EXPECT_EQ(TagMap(first, last), (TagMap{{"xx", Tag{int32_t{1}}}, {"xx", Tag{int32_t{2}}}}));
 }
 
 TEST(BamRecordClippingTest, ReferenceClip)

@@ -90,13 +90,13 @@ WalkLengths MeasureWalk(const Data::Cigar& cigar, bool aligned, bool exciseSoftC
 Data::Position BamRecord::AlignedStart() const
 {
     if (alignedStart_ == -1) ComputeAlignedSpan();
-    return alignedStart_;
+    return impl_.Checked32(alignedStart_, "aligned start");
 }
 
 Data::Position BamRecord::AlignedEnd() const
 {
     if (alignedEnd_ == -1) ComputeAlignedSpan();
-    return alignedEnd_;
+    return impl_.Checked32(alignedEnd_, "aligned end");
 }
 
 void BamRecord::ComputeAlignedSpan() const
@@ -142,12 +142,13 @@ void BamRecord::ComputeAlignedSpan() const
     if (trailing == 0) trailing = length;
     const int64_t back = length - trailing;
 
+    // Kept in 64 bits: each getter refuses its own end when it does not fit.
     if (impl_.IsReverseStrand()) {
-        alignedStart_ = static_cast<Data::Position>(qs + back);
-        alignedEnd_ = static_cast<Data::Position>(qe - front);
+        alignedStart_ = int64_t{qs} + back;
+        alignedEnd_ = int64_t{qe} - front;
     } else {
-        alignedStart_ = static_cast<Data::Position>(qs + front);
-        alignedEnd_ = static_cast<Data::Position>(qe - back);
+        alignedStart_ = int64_t{qs} + front;
+        alignedEnd_ = int64_t{qe} - back;
     }
 }
 

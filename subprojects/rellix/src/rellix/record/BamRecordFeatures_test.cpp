@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <variant>
 
@@ -256,6 +257,47 @@ TEST(BamRecordFeaturesTest, AlignedSpan)
     EXPECT_EQ(record.AlignedStart(), 110);
     record.ResetCachedPositions();
     EXPECT_EQ(record.AlignedStart(), 10);
+}
+
+TEST(BamRecordFeaturesTest, AlignedSpanBeyond32BitsIsTheRecordsRangeError)
+{
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t qs;
+        int32_t qe;
+        bool reverse;
+        int64_t start;  // qs plus the clip before the alignment
+        int64_t end;    // qe less the clip after it
+    };
+    // 5S90=5S over 100 bases: the clips move each end of the span inward.
+    const std::vector<Case> cases{
+        {kMax, kMax, false, kMax + 5, kMax - 5},
+        {kMax - 5, kMax, false, kMax, kMax - 5},
+        {kMin, kMin + 3, true, kMin + 5, kMin - 2},
+        {kMin, kMin + 5, true, kMin + 5, kMin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.qs) + " " + std::to_string(c.qe));
+        BamRecord record = MappedRecord(std::string(100, 'A'), "5S90=5S", c.reverse);
+        record.Impl().AddTag("qs", Tag{c.qs});
+        record.Impl().AddTag("qe", Tag{c.qe});
+        for (const bool end : {false, true}) {
+            const auto get = [&] { return end ? record.AlignedEnd() : record.AlignedStart(); };
+            const int64_t expected = end ? c.end : c.start;
+            // Asked twice: the second answer comes from the cache.
+            for (int pass = 0; pass < 2; ++pass) {
+                if (expected >= kMin && expected <= kMax) {
+                    EXPECT_EQ(get(), expected);
+                    continue;
+                }
+                EXPECT_EQ(ErrorOf<std::out_of_range>(get),
+                          std::string{"[rellix] BAM record ERROR: aligned "} +
+                              (end ? "end " : "start ") + std::to_string(expected) +
+                              " of record 'movie/1/100_200' does not fit in 32 bits");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -37,19 +37,25 @@ RecordType TypeOfName(const std::string& name)
     return RecordType::UNKNOWN;
 }
 
-/// Part `part` (0 or 1) of the "<start>_<end>" field of a name
-/// "<movie>/<hole>/<start>_<end>"; 0 for a name of any other form.
-int32_t QueryBoundOfName(const std::string& name, size_t part)
+/// Part `part` (0 or 1) of the "<start>_<end>" field of the record's name
+/// "<movie>/<hole>/<start>_<end>"; 0 for a name of any other form. A number
+/// that does not fit in 32 bits is the record's range error, not 0: the name
+/// holds a span, just not one this record can answer with.
+int32_t QueryBoundOfName(const RawBamRecord& record, size_t part, const std::string& what)
 {
-    const std::vector<std::string> fields = Split(name, '/');
+    const std::vector<std::string> fields = Split(record.Name(), '/');
     if (fields.size() != 3) return 0;
     const std::vector<std::string> bounds = Split(fields[2], '_');
     if (bounds.size() != 2) return 0;
+    int64_t value = 0;
     try {
-        return std::stoi(bounds[part]);
+        value = std::stoll(bounds[part]);
+    } catch (const std::out_of_range&) {
+        throw record.RangeError(what, bounds[part]);
     } catch (const std::exception&) {
         return 0;
     }
+    return record.Checked32(value, what);
 }
 
 }  // namespace
@@ -127,9 +133,13 @@ Data::Position BamRecord::QueryEnd() const
 
 Data::Position BamRecord::QueryBound(RecordTag tag) const
 {
-    const Tag value = impl_.TagValue(tag);
-    if (!value.IsNull()) return value.ToInt32();
     const bool end = tag == RecordTag::QE;
+    const std::string what = end ? "query end" : "query start";
+    const Tag value = impl_.TagValue(tag);
+    // Of the integer kinds only UINT32 can hold a value beyond 32 signed
+    // bits; the other kinds keep the conversion's own errors.
+    if (value.IsUInt32()) return impl_.Checked32(value.ToUInt32(), what);
+    if (!value.IsNull()) return value.ToInt32();
     const std::string missing =
         end ? "no query end is available for " : "no query start is available for ";
     switch (Type()) {
@@ -138,7 +148,7 @@ Data::Position BamRecord::QueryBound(RecordTag tag) const
         case RecordType::TRANSCRIPT:
             throw RecordError(missing + "transcript read type");
         default:
-            return QueryBoundOfName(FullName(), end ? 1 : 0);
+            return QueryBoundOfName(impl_, end ? 1 : 0, what);
     }
 }
 

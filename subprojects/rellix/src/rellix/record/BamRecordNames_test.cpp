@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <variant>
 
@@ -84,6 +85,49 @@ TEST(BamRecordNamesTest, TagsWinOverTheName)
 
     record.Impl().EditTag("qs", Tag{std::string{"x"}});
     EXPECT_THROW(record.QueryStart(), std::runtime_error);
+}
+
+TEST(BamRecordNamesTest, QuerySpansBeyond32BitsAreTheRecordsRangeError)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    // The bound the getter gives, or the text of the value its error names.
+    using Bound = std::variant<int32_t, std::string>;
+    struct Case {
+        std::string name;
+        TagMap tags;
+        Bound start;
+        Bound end;
+    };
+    const std::vector<Case> cases{
+        {"m/1/3000000000_3000000100", {}, "3000000000", "3000000100"},
+        {"m/1/2147483647_-2147483648", {}, kMax, kMin},
+        {"m/1/-2147483649_99999999999999999999", {}, "-2147483649", "99999999999999999999"},
+        {"m/1/0_1",
+         {{"qs", Tag{uint32_t{3000000000}}}, {"qe", Tag{uint32_t{2147483647}}}},
+         "3000000000",
+         kMax},
+        {"m/1/0_1", {{"qs", Tag{uint32_t{2147483648}}}}, "2147483648", 1},
+        // Of two "qs" fields the first answers; the second is never read.
+        {"m/1/0_1", {{"qs", Tag{int32_t{5}}}, {"qs", Tag{uint32_t{3000000000}}}}, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BamRecord record = Named(c.name);
+        record.Impl().SetTags(c.tags);
+        for (const bool end : {false, true}) {
+            const auto get = [&] { return end ? record.QueryEnd() : record.QueryStart(); };
+            const Bound& expected = end ? c.end : c.start;
+            if (const auto* value = std::get_if<int32_t>(&expected)) {
+                EXPECT_EQ(get(), *value);
+                continue;
+            }
+            EXPECT_EQ(ErrorOf<std::out_of_range>(get),
+                      std::string{kRecordError} + (end ? "query end " : "query start ") +
+                          std::get<std::string>(expected) + " of record '" + c.name +
+                          "' does not fit in 32 bits");
+        }
+    }
 }
 
 TEST(BamRecordNamesTest, TypeFromTheNameWhenThereIsNoReadGroup)

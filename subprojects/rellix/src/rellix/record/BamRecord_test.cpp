@@ -12,6 +12,7 @@
 
 #include "data/CigarOperation.h"
 #include "rellix/files/StringUtilities.h"
+#include "rellix/record/BamAuxCodec.h"
 #include "rellix/record/LongCigarSupport.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/HtslibTestFiles.h"
@@ -278,6 +279,43 @@ TEST(BamRecordHtslibTest, CoreFieldsOfHtslibTestBamsAgreeWithSamtools)
         }
         EXPECT_EQ(n, records.size());
     }
+}
+
+TEST(BamRecordHtslibTest, TagsOfHtslibTestBamsAgreeWithHtslibsLookup)
+{
+    if (!testing::HaveHtslibTestFiles()) GTEST_SKIP() << "htslib-test not installed";
+    if (std::system("command -v samtools > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "samtools not installed";
+
+    // Every field that samtools prints is in Tags(), a name present twice
+    // twice; every name answers with the field bam_aux_get finds.
+    const testing::TempDirectory dir;
+    size_t fields = 0;
+    for (const std::string& file : testing::HtslibTestBams()) {
+        SCOPED_TRACE(file);
+        const std::string printed = dir.File("view.sam");
+        testing::RunCommand("samtools view '" + file + "' > '" + printed + "'");
+        std::ifstream in{printed};
+        for (const BamRecord& record : ReadRecords(file)) {
+            std::string line;
+            ASSERT_TRUE(std::getline(in, line));
+            const size_t printedFields = Split(line, '\t').size() - 11;
+            const TagMap tags = record.Impl().Tags();
+            EXPECT_EQ(tags.size(), printedFields) << record.FullName();
+            fields += tags.size();
+            const bam1_t* raw = record.Impl().RawData();
+            const uint8_t* aux = bam_get_aux(raw);
+            for (const auto& [name, value] : tags) {
+                const uint8_t* found = bam_aux_get(raw, name.c_str());
+                ASSERT_NE(found, nullptr) << record.FullName() << " " << name;
+                const std::span<const uint8_t> rest{
+                    found, static_cast<size_t>(aux + bam_get_l_aux(raw) - found)};
+                EXPECT_EQ(record.Impl().TagValue(name), BamAuxCodec::DecodeValue(rest))
+                    << record.FullName() << " " << name;
+            }
+        }
+    }
+    EXPECT_GT(fields, 100u);
 }
 
 /// The SAM and BAM files of the htslib-test package, sorted.

@@ -115,13 +115,17 @@ RawBamRecord& RawBamRecord::SetReferenceId(int32_t id)
     record_->core.tid = id;
     return *this;
 }
-int32_t RawBamRecord::Checked32(int64_t value, const char* what) const
+int32_t RawBamRecord::Checked32(int64_t value, const std::string& what) const
 {
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        throw std::out_of_range{"[rellix] BAM record ERROR: " + std::string{what} + " " +
-                                std::to_string(value) + " of record '" + Name() +
-                                "' does not fit in 32 bits"};
+        throw RangeError(what, std::to_string(value));
     return static_cast<int32_t>(value);
+}
+
+std::out_of_range RawBamRecord::RangeError(const std::string& what, const std::string& value) const
+{
+    return std::out_of_range{"[rellix] BAM record ERROR: " + what + " " + value + " of record '" +
+                             Name() + "' does not fit in 32 bits"};
 }
 
 int32_t RawBamRecord::Position() const
@@ -558,7 +562,10 @@ void RawBamRecord::UpdateTagMap() const
         if (fields.size() - position < 3)
             throw RecordError("optional field cut short at byte " + std::to_string(position));
         const std::string name{reinterpret_cast<const char*>(fields.data() + position), 2};
-        tagOffsets_[TagKey(name)] = static_cast<int32_t>(position + 2);
+        // A name met again keeps the first field's offset: htslib's lookup
+        // answers with the first, and so does every getter here.
+        int32_t& offset = tagOffsets_.try_emplace(TagKey(name), -1).first->second;
+        if (offset == -1) offset = static_cast<int32_t>(position + 2);
         position += 2 + internal::AuxFieldValueSize(fields.subspan(position + 2), kComponent, name);
     }
 }
@@ -634,13 +641,15 @@ bool RawBamRecord::EditTag(RecordTag tag, const Tag& value, TagModifier modifier
 bool RawBamRecord::RemoveTag(const std::string& name)
 {
     if (!HasTag(name)) return false;
-    uint8_t* field = bam_aux_get(record_.get(), name.c_str());
-    if (field == nullptr || bam_aux_del(record_.get(), field) != 0) {
-        UpdateTagMap();
-        return false;
+    // Every field of the name goes: deleting only the first would bring a
+    // second one to light, and an edit would then leave the old value behind.
+    bool removed = false;
+    while (uint8_t* field = bam_aux_get(record_.get(), name.c_str())) {
+        if (bam_aux_del(record_.get(), field) != 0) break;
+        removed = true;
     }
     UpdateTagMap();
-    return true;
+    return removed;
 }
 
 bool RawBamRecord::RemoveTag(RecordTag tag)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -156,16 +157,21 @@ public:
     Tag TagValue(const std::string& name) const;
     Tag TagValue(RecordTag tag) const;
 
+    // A tag whose name occurs more than once: HasTag, TagValue and TagOffset
+    // answer for the first field, as htslib's lookup does; Tags() holds
+    // every field; EditTag and RemoveTag act on all fields of the name.
+
     /// Appends the tag; false, record unchanged, when it is present already.
     bool AddTag(const std::string& name, const Tag& value,
                 TagModifier modifier = TagModifier::NONE);
     bool AddTag(RecordTag tag, const Tag& value, TagModifier modifier = TagModifier::NONE);
-    /// Replaces a present tag, which moves to the end of the optional
-    /// fields; false when absent. A value that cannot be encoded throws and
-    /// leaves the old tag in place.
+    /// Replaces a present tag (every field of the name) by one field at the
+    /// end of the optional fields; false when absent. A value that cannot be
+    /// encoded throws and leaves the old tag in place.
     bool EditTag(const std::string& name, const Tag& value,
                  TagModifier modifier = TagModifier::NONE);
     bool EditTag(RecordTag tag, const Tag& value, TagModifier modifier = TagModifier::NONE);
+    /// Removes every field of the name; false when absent.
     bool RemoveTag(const std::string& name);
     bool RemoveTag(RecordTag tag);
 
@@ -175,11 +181,16 @@ public:
     /// number stays the same.
     uint64_t TagRevision() const { return tagRevision_; }
 
-    /// `value` as a 32-bit number; std::out_of_range naming the record, `what`
-    /// and the value when it does not fit.
-    int32_t Checked32(int64_t value, const char* what) const;
+    /// `value` as a 32-bit number; RangeError(what, value) when it does not
+    /// fit.
+    int32_t Checked32(int64_t value, const std::string& what) const;
+    /// The error for a position or span of this record that does not fit in
+    /// 32 bits: "[rellix] BAM record ERROR: <what> <value> of record '<name>'
+    /// does not fit in 32 bits". `value` is text, as a number read from the
+    /// name may not even fit in 64 bits.
+    std::out_of_range RangeError(const std::string& what, const std::string& value) const;
 
-    /// All optional fields.
+    /// All optional fields, a name that occurs twice twice, in file order.
     TagMap Tags() const;
     /// Replaces all optional fields (name order, null tags left out).
     RawBamRecord& SetTags(const TagMap& tags);

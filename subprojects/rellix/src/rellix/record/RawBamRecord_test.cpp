@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rellix/record/BamAuxCodec.h"
 #include "rellix/record/LongCigarSupport.h"
+#include "rellix/record/SamAuxCodec.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/TempDirectory.h"
 
@@ -88,6 +90,31 @@ RawBamRecord ReadBam(const std::string& filename)
         throw std::runtime_error{"no record in " + filename};
     record.UpdateTagMap();
     return record;
+}
+
+/// A record as htslib parses the SAM line, under a one-sequence header.
+RawBamRecord FromSam(const std::string& line)
+{
+    const std::string text = "@SQ\tSN:chr1\tLN:1000\n";
+    std::unique_ptr<sam_hdr_t, decltype(&sam_hdr_destroy)> header{
+        sam_hdr_parse(text.size(), text.c_str()), sam_hdr_destroy};
+    std::string buffer = line;
+    kstring_t kstring{buffer.size(), buffer.size() + 1, buffer.data()};
+    RawBamRecord record;
+    if (!header || sam_parse1(&kstring, header.get(), record.RawData()) < 0)
+        throw std::runtime_error{"htslib cannot parse " + line};
+    record.UpdateTagMap();
+    return record;
+}
+
+/// The SAM text of every field of the name, in the order they come.
+std::vector<std::string> SamFields(const TagMap& tags, const std::string& name)
+{
+    std::vector<std::string> fields;
+    const auto [first, last] = tags.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        fields.push_back(SamAuxCodec::EncodeTag(name, it->second));
+    return fields;
 }
 
 TEST(RawBamRecordTest, WrittenByHtslibAndReadBack)
@@ -284,6 +311,56 @@ TEST(RawBamRecordTest, AddEditAndRemoveTags)
     EXPECT_EQ(record.Tags(), (TagMap{{"HP", Tag{std::vector<uint16_t>{1, 2}}},
                                      {"XA", Tag{uint8_t{'Q'}}.Modifier(TagModifier::ASCII_CHAR)},
                                      {"XH", Tag{std::string{"BEEF"}, TagModifier::HEX_STRING}}}));
+}
+
+TEST(RawBamRecordTest, ATagPresentTwiceAnswersWithTheFirstAsHtslibDoes)
+{
+    struct Case {
+        std::string fields;               // SAM optional fields, two of them "xx"
+        std::vector<std::string> values;  // the "xx" fields as read back
+    };
+    const std::vector<Case> cases{
+        {"xx:i:1\txx:i:2", {"xx:i:1", "xx:i:2"}},
+        {"xx:Z:first\tyy:f:1.5\txx:Z:second", {"xx:Z:first", "xx:Z:second"}},
+        {"yy:i:7\txx:B:S,7,8\txx:i:-3\txx:A:q", {"xx:B:S,7,8", "xx:i:-3", "xx:A:q"}},
+    };
+    const testing::TempDirectory dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const RawBamRecord record = FromSam("r\t4\t*\t0\t255\t*\t*\t0\t0\tACGT\t*\t" + c.fields);
+        const uint8_t* aux = bam_get_aux(record.RawData());
+        const uint8_t* first = bam_aux_get(record.RawData(), "xx");
+        ASSERT_NE(first, nullptr);
+        const auto firstOffset = static_cast<int32_t>(first - aux);
+        EXPECT_EQ(record.TagOffset("xx"), firstOffset);
+        EXPECT_EQ(
+            record.TagValue("xx"),
+            BamAuxCodec::DecodeValue(
+                {first, static_cast<std::size_t>(bam_get_l_aux(record.RawData()) - firstOffset)}));
+        EXPECT_EQ(SamAuxCodec::EncodeTag("xx", record.TagValue("xx")), c.values.front());
+        EXPECT_EQ(SamFields(record.Tags(), "xx"), c.values);
+
+        // htslib writes both fields; read back, they come in the same order.
+        WriteBam(dir.File("twice.bam"), record);
+        EXPECT_EQ(ReadBam(dir.File("twice.bam")).Tags(), record.Tags());
+
+        // Adding leaves both; an edit leaves one field, at the end, with the
+        // new value; removing leaves none and keeps the other tags.
+        RawBamRecord edited{record};
+        EXPECT_FALSE(edited.AddTag("xx", Tag{int32_t{9}}));
+        EXPECT_EQ(OptionalBytes(edited), OptionalBytes(record));
+        EXPECT_TRUE(edited.EditTag("xx", Tag{int32_t{9}}));
+        EXPECT_EQ(SamFields(edited.Tags(), "xx"), std::vector<std::string>{"xx:i:9"});
+        EXPECT_EQ(bam_aux2i(bam_aux_get(edited.RawData(), "xx")), 9);
+        const Bytes bytes = OptionalBytes(edited);
+        EXPECT_EQ(Bytes(bytes.end() - 7, bytes.end() - 4), (Bytes{'x', 'x', 'i'}));
+
+        RawBamRecord removed{record};
+        EXPECT_TRUE(removed.RemoveTag("xx"));
+        EXPECT_FALSE(removed.HasTag("xx"));
+        EXPECT_EQ(bam_aux_get(removed.RawData(), "xx"), nullptr);
+        EXPECT_EQ(removed.Tags().size(), record.Tags().size() - c.values.size());
+    }
 }
 
 TEST(RawBamRecordTest, RemovingTheOnlyTagLeavesNoOptionalFields)

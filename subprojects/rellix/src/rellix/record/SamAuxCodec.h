@@ -24,9 +24,9 @@ public:
     static std::string Encode(const TagMap& tags);
 
     /// The fields of a tab-separated text. Fields of five characters or fewer
-    /// are skipped. Integers take the narrowest kind that holds the value
-    /// (unsigned unless negative), whatever their type letter; array elements
-    /// keep only their element width's low bits and never fail.
+    /// are skipped; a name met again takes the later value. Integers take the narrowest kind that
+    /// holds the value (unsigned unless negative), whatever their type letter; array elements keep
+    /// only their element width's low bits and never fail.
     static TagMap Decode(const std::string& text);
 };
 
