@@ -1,34 +1,123 @@
-// Dataset XML: read, written in both path modes and read back.
+// Dataset XML: read from text, written in both path modes and read back;
+// its filters turned into reference regions over the sequences of BAM
+// headers; and the same XML loaded from files, alone, as a list and through
+// two file lists (FOFNs) that may list each other, then saved to a file in
+// another folder and loaded again.
 //
-// Input: the XML text. Nothing named inside it is opened: resource ids are
-// arbitrary paths.
+// Input: the XML text, PartSeparator, the outer FOFN's text, PartSeparator,
+// the inner FOFN's text, then PartSeparator and a SAM header text for each
+// BAM file whose sequences the filters select from. The XML is written as
+// "set.xml" and "sub/set.xml" and the FOFNs as "outer.fofn" and
+// "inner.fofn" in the scratch folder; an empty FOFN part is not loaded.
+// Nothing else named inside the input is opened: resource ids are arbitrary
+// paths, and a FOFN whose entries could leave the scratch folder (absolute,
+// "..", a URI scheme) is not loaded.
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "rellix/dataset/DataSet.h"
+#include "rellix/dataset/FilterIntervals.h"
+#include "rellix/header/BamHeader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+using namespace Nuvora;
+using Fuzz::Try;
+
+void ReadDataSet(const BAM::DataSet& dataset)
 {
-    using namespace Nuvora;
-    Fuzz::QuietLogs();
+    Try([&] { dataset.TypeName(); });
+    Try([&] { dataset.ResolvedResourceIds(); });
+    Try([&] { dataset.AllFiles(); });
+    Try([&] { dataset.BamFilenames(), dataset.FastaFiles(); });
+}
 
-    try {
-        const auto dataset =
-            BAM::DataSet::FromXml(std::string{reinterpret_cast<const char*>(data), size});
-        dataset.TypeName();
-        dataset.ResolvedResourceIds();
-        for (const int32_t pathMode : {0, 1}) {
+void WriteAndReadBack(const BAM::DataSet& dataset)
+{
+    for (const int32_t pathMode : {0, 1}) {
+        Try([&] {
             std::ostringstream written;
             dataset.SaveToStream(written, pathMode);
             std::ostringstream rewritten;
             BAM::DataSet::FromXml(written.str()).SaveToStream(rewritten, pathMode);
-        }
-    } catch (const std::exception&) {
+        });
     }
+}
+
+void SelectIntervals(const BAM::DataSet& dataset, const std::vector<std::string>& headerTexts)
+{
+    std::vector<BAM::BamHeader> headers;
+    for (const std::string& text : headerTexts) Try([&] { headers.emplace_back(text); });
+    Try([&] { BAM::internal::FilterIntervals(headers, dataset.Filters()); });
+}
+
+/// Whether every line, resolved as a FOFN entry is, stays in the FOFN's own
+/// folder or below it.
+bool ListsOnlyScratchFiles(const std::string& fofn)
+{
+    std::istringstream lines{fofn};
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("file://")) line.erase(0, 7);
+        if (line.starts_with('/') || line.find("..") != std::string::npos ||
+            line.find("://") != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The dataset loaded from a file name (or names), then saved in another
+/// folder, where relative resource ids are rewritten, and loaded from there.
+/// What an earlier input saved is removed first, so that no FOFN finds it.
+template <typename Names>
+void LoadSaveLoad(const Names& names)
+{
+    Fuzz::RemoveScratchFile("out/saved.xml");
+    const BAM::DataSet dataset{names};
+    ReadDataSet(dataset);
+    const std::string saved = Fuzz::ScratchFolder() + "/out/saved.xml";
+    for (const int32_t pathMode : {0, 1}) {
+        Try([&] {
+            dataset.Save(saved, pathMode);
+            ReadDataSet(BAM::DataSet{saved});
+        });
+    }
+}
+
+void LoadFiles(const std::string& xml, const std::string& outer, const std::string& inner)
+{
+    const std::string folder = Fuzz::ScratchFolder();
+    std::filesystem::create_directories(folder + "/sub");
+    std::filesystem::create_directories(folder + "/out");
+    const std::string top = Fuzz::WriteScratchFile("set.xml", xml);
+    const std::string nested = Fuzz::WriteScratchFile("sub/set.xml", xml);
+    Try([&] { LoadSaveLoad(nested); });
+    Try([&] { LoadSaveLoad(std::vector<std::string>{top, nested}); });
+
+    if (outer.empty() || !ListsOnlyScratchFiles(outer) || !ListsOnlyScratchFiles(inner)) return;
+    Fuzz::WriteScratchFile("inner.fofn", inner);
+    Try([&] { LoadSaveLoad(Fuzz::WriteScratchFile("outer.fofn", outer)); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::QuietLogs();
+
+    const auto parts = Fuzz::SplitParts(data, size, 4);
+    Try([&] {
+        const auto dataset = BAM::DataSet::FromXml(parts[0]);
+        ReadDataSet(dataset);
+        WriteAndReadBack(dataset);
+        SelectIntervals(dataset, {parts.begin() + 3, parts.end()});
+    });
+    LoadFiles(parts[0], parts[1], parts[2]);
     return 0;
 }
