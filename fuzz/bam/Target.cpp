@@ -226,12 +226,16 @@ void ReadReferences(const BAM::BamFile& bam)
     const auto count = static_cast<int32_t>(bam.Header().NumSequences());
     for (int32_t id = 0; id < count; ++id) {
         Try([&] { bam.ReferenceLength(id); });
-        Try([&] { bam.ReferenceLength(bam.ReferenceName(id)); });
-        Try([&] { bam.ReferenceId(bam.ReferenceName(id)); });
+        Try([&] {
+            const std::string name = bam.ReferenceName(id);
+            bam.HasReference(name);
+            bam.ReferenceId(name);
+            bam.ReferenceLength(name);
+        });
     }
 }
 
-void BuildIndexes(const std::string& file)
+void OpenAndIndex(const std::string& file)
 {
     const BAM::BamFile bam{file};
     Try([&] { bam.HasEOF(), bam.IsNuvoraBam(); });
@@ -266,6 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadRecord(record);
         }
     });
-    Try([&] { BuildIndexes(file); });
+    Try([&] { OpenAndIndex(file); });
     return 0;
 }

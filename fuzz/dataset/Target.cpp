@@ -7,11 +7,16 @@
 // Input: the XML text, PartSeparator, the outer FOFN's text, PartSeparator,
 // the inner FOFN's text, then PartSeparator and a SAM header text for each
 // BAM file whose sequences the filters select from. The XML is written as
-// "set.xml" and "sub/set.xml" and the FOFNs as "outer.fofn" and
-// "inner.fofn" in the scratch folder; an empty FOFN part is not loaded.
+// "set.xml" and "sub/set.xml", the FOFNs as "outer.fofn" and "inner.fofn"
+// and the first headers that parse as BAM files without records,
+// "reads1.bam" to "reads4.bam", in the scratch folder; an empty FOFN part
+// is not loaded.
 // Nothing else named inside the input is opened: resource ids are arbitrary
 // paths, and a FOFN whose entries could leave the scratch folder (absolute,
 // "..", a URI scheme) is not loaded.
+
+#include <htslib/hts.h>
+#include <htslib/sam.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +55,41 @@ void WriteAndReadBack(const BAM::DataSet& dataset)
     }
 }
 
-void SelectIntervals(const BAM::DataSet& dataset, const std::vector<std::string>& headerTexts)
+/// How many of the headers become BAM files a FOFN may list.
+constexpr size_t MaxBamFiles = 4;
+
+std::string BamFileName(size_t number)
+{
+    return "reads" + std::to_string(number) + ".bam";
+}
+
+std::vector<BAM::BamHeader> ParseHeaders(const std::vector<std::string>& texts)
 {
     std::vector<BAM::BamHeader> headers;
-    for (const std::string& text : headerTexts) Try([&] { headers.emplace_back(text); });
-    Try([&] { BAM::internal::FilterIntervals(headers, dataset.Filters()); });
+    for (const std::string& text : texts) Try([&] { headers.emplace_back(text); });
+    return headers;
+}
+
+/// Writes the first headers as BAM files holding no record, and removes
+/// those an earlier input left, so that what a FOFN finds depends on this
+/// input alone.
+void WriteBamFiles(const std::vector<BAM::BamHeader>& headers)
+{
+    for (size_t i = 0; i < MaxBamFiles; ++i) Fuzz::RemoveScratchFile(BamFileName(i + 1));
+    for (size_t i = 0; i < headers.size() && i < MaxBamFiles; ++i) {
+        Try([&] {
+            const auto header = BAM::ToHtslibHeader(headers[i]);
+            const std::string path = Fuzz::ScratchFolder() + "/" + BamFileName(i + 1);
+            htsFile* file = hts_open(path.c_str(), "wb");
+            if (file == nullptr) return;
+            if (sam_hdr_write(file, header.get()) != 0) {
+                hts_close(file);
+                Fuzz::RemoveScratchFile(BamFileName(i + 1));
+                return;
+            }
+            if (hts_close(file) != 0) Fuzz::RemoveScratchFile(BamFileName(i + 1));
+        });
+    }
 }
 
 /// Whether every line, resolved as a FOFN entry is, stays in the FOFN's own
@@ -112,12 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLogs();
 
     const auto parts = Fuzz::SplitParts(data, size, 4);
+    const auto headers = ParseHeaders({parts.begin() + 3, parts.end()});
     Try([&] {
         const auto dataset = BAM::DataSet::FromXml(parts[0]);
         ReadDataSet(dataset);
         WriteAndReadBack(dataset);
-        SelectIntervals(dataset, {parts.begin() + 3, parts.end()});
+        Try([&] { BAM::internal::FilterIntervals(headers, dataset.Filters()); });
     });
+    WriteBamFiles(headers);
     LoadFiles(parts[0], parts[1], parts[2]);
     return 0;
 }
