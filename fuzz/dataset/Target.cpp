@@ -108,7 +108,8 @@ bool ListsOnlyScratchFiles(const std::string& fofn)
 }
 
 /// The dataset loaded from a file name (or names), then saved in another
-/// folder, where relative resource ids are rewritten, and loaded from there.
+/// folder and loaded from there. Path mode 1 is the one that rewrites
+/// relative resource ids for the new folder (mode 0 is written above).
 /// What an earlier input saved is removed first, so that no FOFN finds it.
 template <typename Names>
 void LoadSaveLoad(const Names& names)
@@ -117,12 +118,8 @@ void LoadSaveLoad(const Names& names)
     const BAM::DataSet dataset{names};
     ReadDataSet(dataset);
     const std::string saved = Fuzz::ScratchFolder() + "/out/saved.xml";
-    for (const int32_t pathMode : {0, 1}) {
-        Try([&] {
-            dataset.Save(saved, pathMode);
-            ReadDataSet(BAM::DataSet{saved});
-        });
-    }
+    dataset.Save(saved, 1);
+    ReadDataSet(BAM::DataSet{saved});
 }
 
 void LoadFiles(const std::string& xml, const std::string& outer, const std::string& inner)
