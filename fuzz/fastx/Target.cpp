@@ -8,8 +8,9 @@
 // file kind (plain FASTA, plain FASTQ, bgzipped FASTQ, bgzipped FASTA), its
 // bits 2 and 3 the most data a BGZF block holds (65280, 4096, 256 or 32
 // bytes: small blocks give a small input many blocks and ".gzi" entries).
-// Without a ".fai" part the index is built from the file. A bgzipped file is
-// compressed here; without a ".gzi" part its ".gzi" is written with it.
+// A bgzipped file is compressed here; without a ".gzi" part its ".gzi" is
+// written with it. Without a ".fai" part the index is built from the file
+// (htslib then writes the ".gzi" of a bgzipped file anew).
 
 #include <algorithm>
 #include <cstddef>
