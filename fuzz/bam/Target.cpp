@@ -1,5 +1,8 @@
 // BAM files through the reader: the header, then for each record every
-// getter, both clips and both tag codecs.
+// getter, both clips and both tag codecs. Then the file as pigmora opens and
+// indexes it: the checked BAM file (end-of-file block, header, @SQ lengths),
+// its BAI index built into a temporary file, and its NVI index built from
+// every record and loaded back.
 //
 // Input: the BAM stream as it is before BGZF compression (magic, header,
 // records); it is compressed here, so the fuzzer mutates the records
@@ -9,13 +12,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "FuzzInput.h"
+#include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamReader.h"
+#include "rellix/files/TempFile.h"
+#include "rellix/nvi/CreateNviIndexForBam.h"
+#include "rellix/nvi/NviIndexIO.h"
+#include "rellix/nvi/NviRawData.h"
 #include "rellix/record/BamAuxCodec.h"
 #include "rellix/record/BamRecord.h"
 #include "rellix/record/SamAuxCodec.h"
@@ -212,6 +219,40 @@ bool DeclaresMoreThanItHolds(std::string_view bytes)
     return false;
 }
 
+/// The references of the checked file: ids, names and the LN texts read as
+/// numbers.
+void ReadReferences(const BAM::BamFile& bam)
+{
+    const auto count = static_cast<int32_t>(bam.Header().NumSequences());
+    for (int32_t id = 0; id < count; ++id) {
+        Try([&] { bam.ReferenceLength(id); });
+        Try([&] {
+            const std::string name = bam.ReferenceName(id);
+            bam.HasReference(name);
+            bam.ReferenceId(name);
+            bam.ReferenceLength(name);
+        });
+    }
+}
+
+void OpenAndIndex(const std::string& file)
+{
+    const BAM::BamFile bam{file};
+    Try([&] { bam.HasEOF(), bam.IsNuvoraBam(); });
+    ReadReferences(bam);
+    Try([&] {
+        BAM::TempFile bai{bam.StandardIndexFilename()};
+        bam.CreateStandardIndex(bai);
+    });
+    Fuzz::RemoveScratchFile("input.bam.nvi");
+    Try([&] {
+        // Level 0 and one thread: the time goes to the records, not to deflate.
+        BAM::CreateNviIndexForBam(bam, 0, 1);
+        BAM::NviRawData index;
+        BAM::NviIndexIO::Load(index, bam.NviFilename());
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -220,14 +261,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string_view bytes{reinterpret_cast<const char*>(data), size};
     if (DeclaresMoreThanItHolds(bytes)) return 0;
-    try {
-        BAM::BamReader reader{Fuzz::WriteScratchBgzf("input.bam", bytes, false)};
+    const std::string file = Fuzz::WriteScratchBgzf("input.bam", bytes, false);
+    Try([&] {
+        BAM::BamReader reader{file};
         Try([&] { reader.Header().ToSam(); });
         BamRecord record;
         for (int i = 0; i < MaxRecords && reader.GetNext(record); ++i) {
             ReadRecord(record);
         }
-    } catch (const std::exception&) {
-    }
+    });
+    Try([&] { OpenAndIndex(file); });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,14 +87,20 @@ std::string WriteScratchFile(const std::string& name, std::string_view bytes)
     return path;
 }
 
-std::string WriteScratchBgzf(const std::string& name, std::string_view bytes, bool withGzi)
+std::string WriteScratchBgzf(const std::string& name, std::string_view bytes, bool withGzi,
+                             size_t blockData)
 {
     const std::string path = ScratchFolder() + "/" + name;
     BGZF* file = bgzf_open(path.c_str(), "w0");
     if (file == nullptr) throw std::runtime_error("cannot write the scratch file " + path);
     bool ok = !withGzi || bgzf_index_build_init(file) == 0;
-    ok = ok && bgzf_write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ok && bgzf_flush(file) == 0;
+    blockData = std::clamp<size_t>(blockData, 1, MaxBgzfBlockData);
+    // bgzf_flush ends the block it fills, so every chunk becomes one block.
+    for (size_t done = 0; ok && done < bytes.size(); done += blockData) {
+        const std::string_view chunk = bytes.substr(done, blockData);
+        ok = bgzf_write(file, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size()) &&
+             bgzf_flush(file) == 0;
+    }
     ok = ok && (!withGzi || bgzf_index_dump(file, path.c_str(), ".gzi") == 0);
     ok = (bgzf_close(file) == 0) && ok;
     if (!ok) throw std::runtime_error("cannot write the scratch file " + path);

@@ -28,10 +28,16 @@ const std::string& ScratchFolder();
 /// what an earlier input left there; returns the file's full path.
 std::string WriteScratchFile(const std::string& name, std::string_view bytes);
 
+/// The most data one BGZF block holds (htslib's own block size).
+inline constexpr size_t MaxBgzfBlockData = 0xff00;
+
 /// Writes bytes as a BGZF file (blocks stored without compression: the
 /// fuzzer's time goes to the parsers, not to deflate) and, with withGzi, its
-/// ".gzi" block index beside it; returns the file's full path.
-std::string WriteScratchBgzf(const std::string& name, std::string_view bytes, bool withGzi);
+/// ".gzi" block index beside it; returns the file's full path. Each block
+/// holds at most blockData bytes (1 to MaxBgzfBlockData): small blocks give
+/// a small input several blocks and its ".gzi" several entries.
+std::string WriteScratchBgzf(const std::string& name, std::string_view bytes, bool withGzi,
+                             size_t blockData = MaxBgzfBlockData);
 
 /// Removes the file of that name from the scratch folder, if present.
 void RemoveScratchFile(const std::string& name);

@@ -1,17 +1,24 @@
-// FASTA and FASTQ text with its FAI index, read the ways tovra cluster reads
-// guide and read files: the streaming readers over the whole file, then the
-// indexed fetch of every record the index lists.
+// FASTA and FASTQ text with its FAI and GZI indexes, read the ways tovra
+// cluster reads guide and read files: the streaming readers over the whole
+// file, the indexed fetch of every record the index lists, and the
+// restricted index and reader a consensus task opens for its cluster's reads.
 //
-// Input: one byte choosing the file kind (its value modulo 4: plain FASTA,
-// plain FASTQ, bgzipped FASTQ, bgzipped FASTA), the file's text, then
-// PartSeparator and the ".fai" text. Without a ".fai" part the index is
-// built from the file. A bgzipped file is compressed here, with its ".gzi".
+// Input: one byte, then the file's text, PartSeparator, the ".fai" text,
+// PartSeparator and the ".gzi" bytes. The byte's value modulo 4 chooses the
+// file kind (plain FASTA, plain FASTQ, bgzipped FASTQ, bgzipped FASTA), its
+// bits 2 and 3 the most data a BGZF block holds (65280, 4096, 256 or 32
+// bytes: small blocks give a small input many blocks and ".gzi" entries).
+// A bgzipped file is compressed here; without a ".gzi" part its ".gzi" is
+// written with it. Without a ".fai" part the index is built from the file
+// (htslib then writes the ".gzi" of a bgzipped file anew).
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "nuvora/cluster/ReadPreparation.h"
@@ -23,6 +30,7 @@
 namespace {
 
 using namespace Nuvora;
+using Fuzz::Try;
 
 /// Enough records to reach every kind of index line without letting one
 /// input with thousands of lines slow the run down.
@@ -40,12 +48,11 @@ constexpr FileKind Kinds[] = {
     {"zipped.fasta", true},
 };
 
+constexpr size_t BlockSizes[] = {Fuzz::MaxBgzfBlockData, 4096, 256, 32};
+
 void StreamRecords(const std::string& file)
 {
-    try {
-        Selvo::ForEachSequence(file, [](const std::string&, const std::string&) {});
-    } catch (const std::exception&) {
-    }
+    Try([&] { Selvo::ForEachSequence(file, [](const std::string&, const std::string&) {}); });
 }
 
 void FetchFasta(const std::string& file)
@@ -60,16 +67,55 @@ void FetchFasta(const std::string& file)
     }
 }
 
-void FetchFastq(const std::string& file)
+/// Stops at the first name that fails, a name not in the index included.
+void FetchFastq(BAM::IndexedFastqReader& reader, const std::vector<std::string>& names)
 {
-    BAM::IndexedFastqReader reader{file};
-    const size_t count = std::min<size_t>(reader.NumSequences(), MaxFetches);
-    for (size_t row = 0; row < count; ++row) {
-        const std::string name = reader.Name(row);
+    for (const std::string& name : names) {
         Selvo::FetchRead(reader, name);
         const auto length =
             static_cast<int32_t>(std::min<uint64_t>(reader.SequenceLength(name), 1 << 20));
         reader.Subsequence(name, length / 3, length / 2);
+    }
+}
+
+/// The names of every second line of the ".fai" (up to MaxFetches), and one
+/// that no line has: the reads of one cluster, as a consensus task asks for
+/// them.
+std::vector<std::string> ClusterNames(const std::string& faiFile)
+{
+    std::vector<std::string> names;
+    std::ifstream in{faiFile};
+    std::string line;
+    for (size_t row = 0; names.size() < MaxFetches && std::getline(in, line); ++row) {
+        if (row % 2 == 0) names.push_back(line.substr(0, line.find('\t')));
+    }
+    names.push_back("not-in-the-index");
+    return names;
+}
+
+void ReadIndexed(const std::string& file, bool fasta)
+{
+    if (fasta) {
+        Try([&] { FetchFasta(file); });
+    } else {
+        Try([&] {
+            BAM::IndexedFastqReader reader{file};
+            const size_t count = std::min<size_t>(reader.NumSequences(), MaxFetches);
+            std::vector<std::string> names;
+            for (size_t row = 0; row < count; ++row) names.push_back(reader.Name(row));
+            FetchFastq(reader, names);
+        });
+    }
+    const std::vector<std::string> names = ClusterNames(file + ".fai");
+    Try([&] {
+        const BAM::FaiIndex index{file + ".fai", names};
+        for (const std::string& name : index.Names()) index.Entry(name);
+    });
+    if (!fasta) {
+        Try([&] {
+            BAM::IndexedFastqReader reader{file, names};
+            FetchFastq(reader, names);
+        });
     }
 }
 
@@ -81,12 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
 
     const FileKind& kind = Kinds[data[0] % std::size(Kinds)];
-    const auto parts = Fuzz::SplitParts(data + 1, size - 1, 2);
+    const size_t blockSize = BlockSizes[(data[0] >> 2) % std::size(BlockSizes)];
+    const auto parts = Fuzz::SplitParts(data + 1, size - 1, 3);
     const std::string name = kind.name;
+    const std::string& gzi = parts[2];
     Fuzz::RemoveScratchFile(name + ".fai");
     Fuzz::RemoveScratchFile(name + ".gzi");
-    const std::string file = kind.bgzipped ? Fuzz::WriteScratchBgzf(name, parts[0], true)
-                                           : Fuzz::WriteScratchFile(name, parts[0]);
+    const std::string file = kind.bgzipped
+                                 ? Fuzz::WriteScratchBgzf(name, parts[0], gzi.empty(), blockSize)
+                                 : Fuzz::WriteScratchFile(name, parts[0]);
+    if (kind.bgzipped && !gzi.empty()) Fuzz::WriteScratchFile(name + ".gzi", gzi);
 
     StreamRecords(file);
     try {
@@ -95,12 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             Fuzz::WriteScratchFile(name + ".fai", parts[1]);
         }
-        if (Selvo::HasFastaEnding(name)) {
-            FetchFasta(file);
-        } else {
-            FetchFastq(file);
-        }
     } catch (const std::exception&) {
+        return 0;
     }
+    ReadIndexed(file, Selvo::HasFastaEnding(name));
     return 0;
 }

@@ -1,13 +1,14 @@
 // SAM header text as a BAM file or pigmora's copy carries it: the header
 // model, every read-group line on its own, the text written back and read
-// again, and the htslib header made from it.
+// again, and the htslib header made from it; then the headers of several
+// files merged into one, as for a dataset of several BAM files.
 //
-// Input: the header text.
+// Input: one or more header texts, separated by PartSeparator.
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "rellix/header/BamHeader.h"
@@ -42,22 +43,42 @@ void ReadGroupLines(const std::string& text)
     }
 }
 
+void ReadHeader(const BAM::BamHeader& header)
+{
+    const std::string written = header.ToSam();
+    for (const auto& readGroup : header.ReadGroups()) ReadReadGroup(readGroup);
+    Try([&] { header.Version(), header.SortOrder(), header.NuvoraBamVersion(); });
+    Try([&] { BAM::BamHeader{written}.ToSam(); });
+    Try([&] { BAM::ToHtslibHeader(header); });
+}
+
+/// Both ways of merging: pairwise, leaving the operands as they were, and
+/// the whole list into its first header.
+void Merge(const std::vector<BAM::BamHeader>& headers)
+{
+    Try([&] { (headers[0] + headers[1]).ToSam(); });
+    Try([&] { (headers[1] + headers[0]).ToSam(); });
+    Try([&] {
+        std::vector<BAM::BamHeader> copies;
+        for (const auto& header : headers) copies.push_back(header.DeepCopy());
+        BAM::BamHeader{copies}.ToSam();
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLogs();
 
-    const std::string text{reinterpret_cast<const char*>(data), size};
-    ReadGroupLines(text);
-    try {
-        const BAM::BamHeader header{text};
-        const std::string written = header.ToSam();
-        for (const auto& readGroup : header.ReadGroups()) ReadReadGroup(readGroup);
-        Try([&] { header.Version(), header.SortOrder(), header.NuvoraBamVersion(); });
-        Try([&] { BAM::BamHeader{written}.ToSam(); });
-        Try([&] { BAM::ToHtslibHeader(header); });
-    } catch (const std::exception&) {
+    std::vector<BAM::BamHeader> headers;
+    for (const std::string& text : Fuzz::SplitParts(data, size, 1)) {
+        ReadGroupLines(text);
+        Try([&] {
+            headers.emplace_back(text);
+            ReadHeader(headers.back());
+        });
     }
+    if (headers.size() >= 2) Merge(headers);
     return 0;
 }
