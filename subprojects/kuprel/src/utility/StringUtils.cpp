@@ -176,6 +176,12 @@ double ToDoubleWithSuffix(const std::string& text)
     return ReadWithSuffix<double>(text, "stod", ReadDouble);
 }
 
+std::string Excerpt(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit) return std::string{text};
+    return std::string{text.substr(0, limit)} + "...";
+}
+
 std::string WordWrapped(const std::string& text, size_t width)
 {
     std::string result;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Nuvora {
@@ -16,6 +17,14 @@ std::string Join(const std::vector<std::string>& parts, char delimiter);
 /// it), except that one delimiter at the very end adds no empty field.
 /// "a__b" -> {"a", "", "b"}; "_a" -> {"", "a"}; "a_" -> {"a"}; "__" -> {"", ""}.
 std::vector<std::string> Split(const std::string& text, char delimiter);
+
+/// How much of an input line a message quotes.
+constexpr size_t kQuotedLineLimit = 200;
+
+/// The text as a message quotes it: whole when it has at most `limit` bytes,
+/// else its first `limit` bytes followed by "...". Keeps a message about a
+/// huge line short.
+std::string Excerpt(std::string_view text, size_t limit = kQuotedLineLimit);
 
 /// Number readers that accept a decimal multiplier suffix as the last byte:
 /// K/k 1000, M/m 1000000, G/g 1000000000 ("10K" -> 10000).

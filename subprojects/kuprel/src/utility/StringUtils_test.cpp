@@ -150,3 +150,11 @@ TEST(StringUtilsTest, WordWrap)
         EXPECT_EQ(WordWrapped(c.text, c.width), Join(c.lines, '\n'));
     }
 }
+
+TEST(StringUtilsTest, ExcerptCutsLongTextsAndSaysSo)
+{
+    EXPECT_EQ(Excerpt(""), "");
+    EXPECT_EQ(Excerpt(std::string(200, 'a')), std::string(200, 'a'));
+    EXPECT_EQ(Excerpt(std::string(201, 'a')), std::string(200, 'a') + "...");
+    EXPECT_EQ(Excerpt("abcdef", 3), "abc...");
+}

@@ -16,6 +16,7 @@
 
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/StringUtilities.h"
+#include "utility/StringUtils.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -63,7 +64,8 @@ uint64_t NumberField(const std::vector<std::string>& fields, size_t i, const cha
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || stop != end ||
         error != std::errc{}) {
         line.Fail("field " + std::to_string(i + 1) + " (" + what +
-                  ") is not a non-negative decimal number within 64 bits: '" + text + "'");
+                  ") is not a non-negative decimal number within 64 bits: '" +
+                  Utility::Excerpt(text) + "'");
     }
     return value;
 }
@@ -78,7 +80,8 @@ FaiEntry ParseEntry(const std::vector<std::string>& fields, const IndexLine& lin
     if (fields.size() == 6) {
         const uint64_t quality = NumberField(fields, 5, "quality offset", line);
         if (quality > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            line.Fail("field 6 (quality offset) is beyond 63 bits: '" + fields[5] + "'");
+            line.Fail("field 6 (quality offset) is beyond 63 bits: '" +
+                      Utility::Excerpt(fields[5]) + "'");
         entry.qualityOffset = static_cast<int64_t>(quality);
     }
     // Readers divide by the line bases and step by the line width.
@@ -99,18 +102,27 @@ FaiEntry ParseEntry(const std::vector<std::string>& fields, const IndexLine& lin
 /// reached, and its reads would be silently lost or counted twice.
 [[noreturn]] void ThrowDuplicateName(const std::string& name, const IndexLine& line)
 {
-    line.Fail("duplicate sequence name '" + name + "'; names must be unique in a FASTA/FASTQ file");
+    line.Fail("duplicate sequence name '" + Utility::Excerpt(name) +
+              "'; names must be unique in a FASTA/FASTQ file");
 }
 
-[[noreturn]] void ThrowFieldCount(size_t observed, const std::string& line,
-                                  const std::string& faiFilename)
+/// The number of fields Split would give, counted without splitting: a huge
+/// damaged line costs no memory.
+size_t FieldCount(std::string_view line)
+{
+    if (line.empty()) return 0;
+    const size_t tabs = static_cast<size_t>(std::count(line.begin(), line.end(), '\t'));
+    return line.back() == '\t' ? tabs : tabs + 1;
+}
+
+[[noreturn]] void ThrowFieldCount(size_t observed, const std::string& line, const IndexLine& where)
 {
     std::ostringstream msg;
     msg << "[rellix] FAI index ERROR: malformed index line, incorrect number of fields:\n"
         << "  expected: 5 for FASTA, or 6 for FASTQ\n"
-        << "  observed: " << observed << " in line:\n"
-        << line << '\n'
-        << "  file: " << faiFilename;
+        << "  observed: " << observed << " in line " << where.number << ":\n"
+        << Utility::Excerpt(line) << '\n'
+        << "  file: " << where.faiFilename;
     throw std::runtime_error{msg.str()};
 }
 
@@ -153,10 +165,10 @@ void ForEachIndexLine(const std::string& faiFilename, const Wanted& wanted, cons
         // An index written with Windows line ends.
         if (line.ends_with('\r')) line.pop_back();
         if (!wanted(std::string_view{line}.substr(0, line.find('\t')))) continue;
-        std::vector<std::string> fields = Split(line, '\t');
-        if (fields.size() != 5 && fields.size() != 6)
-            ThrowFieldCount(fields.size(), line, faiFilename);
         const IndexLine where{number, faiFilename};
+        const size_t count = FieldCount(line);
+        if (count != 5 && count != 6) ThrowFieldCount(count, line, where);
+        std::vector<std::string> fields = Split(line, '\t');
         FaiEntry entry = ParseEntry(fields, where);
         add(std::move(fields[0]), entry, where);
     }

@@ -89,18 +89,22 @@ TEST(FaiIndexTest, LoadsFastaAndFastqLines)
               "[rellix] FAI index ERROR: could not find entry for sequence name: chr9");
 }
 
-TEST(FaiIndexTest, MalformedLinesNameTheirFieldCount)
+TEST(FaiIndexTest, MalformedLinesNameTheirFieldCountAndLine)
 {
     const TempDirectory dir;
+    const std::string ok = "chr1\t150\t19\t60\t61\n";
+    // A huge damaged line is counted, not split, and quoted short.
+    const std::string manyTabs(1 << 20, '\t');
     struct Case {
         std::string contents, line;
-        int observed;
+        int observed, number;
     };
     const Case cases[] = {
-        {"chr1\t150\t19\t60\n", "chr1\t150\t19\t60", 4},
-        {"r\t1\t2\t3\t4\t5\t6\n", "r\t1\t2\t3\t4\t5\t6", 7},
-        {"chr1\t150\t19\t60\t61\n\nchr2\t1\t2\t3\t4\n", "", 0},
-        {"chr1\t150\t19\t60\t61\n\n", "", 0},
+        {"chr1\t150\t19\t60\n", "chr1\t150\t19\t60", 4, 1},
+        {ok + "r\t1\t2\t3\t4\t5\t6\n", "r\t1\t2\t3\t4\t5\t6", 7, 2},
+        {ok + "\nchr2\t1\t2\t3\t4\n", "", 0, 2},
+        {ok + "chr2\t1\t2\t3\t4\n\n", "", 0, 3},
+        {ok + "r" + manyTabs + "x\n", "r" + manyTabs.substr(0, 199) + "...", (1 << 20) + 1, 2},
     };
     for (const Case& c : cases) {
         const std::string fai = dir.Write("bad.fai", c.contents);
@@ -108,7 +112,8 @@ TEST(FaiIndexTest, MalformedLinesNameTheirFieldCount)
                   "[rellix] FAI index ERROR: malformed index line, incorrect number of fields:\n"
                   "  expected: 5 for FASTA, or 6 for FASTQ\n"
                   "  observed: " +
-                      std::to_string(c.observed) + " in line:\n" + c.line + "\n  file: " + fai);
+                      std::to_string(c.observed) + " in line " + std::to_string(c.number) + ":\n" +
+                      c.line + "\n  file: " + fai);
     }
 }
 
@@ -130,6 +135,8 @@ TEST(FaiIndexTest, BadLinesNameTheFileAndLine)
         {"r\t1\t+2\t3\t4\n", "line 1: field 3 (offset)" + notNumber + "'+2'"},
         {"r\t1\t 2\t3\t4\n", "line 1: field 3 (offset)" + notNumber + "' 2'"},
         {"r\t1\t2\t3x\t4\n", "line 1: field 4 (line bases)" + notNumber + "'3x'"},
+        {"r\t" + std::string(300, 'a') + "\t2\t3\t4\n",
+         "line 1: field 2 (length)" + notNumber + "'" + std::string(200, 'a') + "...'"},
         {"r\t1\t2\t\t4\n", "line 1: field 4 (line bases)" + notNumber + "''"},
         {"r\t1\t2\t3\t4\t9223372036854775808\n",
          "line 1: field 6 (quality offset) is beyond 63 bits: '9223372036854775808'"},

@@ -5,13 +5,17 @@
 #include <cerrno>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/fastx/BgzipUtility.h"
 #include "rellix/fastx/FaiIndex.h"
+#include "rellix/fastx/GziIndex.h"
 #include "rellix/fastx/UncompressedSize.h"
 #include "rellix/files/Deleters.h"
 #include "rellix/files/ErrnoReason.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
@@ -31,12 +35,29 @@ struct IndexedFastaReader::Private {
     explicit Private(std::string filename)
         : fastaFilename{std::move(filename)}, faiFilename{fastaFilename + ".fai"}
     {
+        // A file that cannot be read is named as itself, not as a problem
+        // with its index.
+        if (!FileUtilities::IsReadable(fastaFilename)) {
+            std::ostringstream msg;
+            msg << "[rellix] FASTA reader ERROR: could not open file:\n"
+                << "  FASTA file: " << fastaFilename;
+            AppendErrnoReason(msg);
+            throw std::runtime_error{msg.str()};
+        }
+        // htslib loads a BGZF file's ".gzi" with the index and seeks through
+        // it: it is checked against the file's blocks first. A missing one is
+        // left to the load error below.
+        std::optional<uint64_t> dataSize;
+        if (BgzipUtility::CompressionOf(fastaFilename) == FileCompression::BGZF) {
+            if (const auto gzi = GziIndex::Load(fastaFilename)) dataSize = gzi->DataSize();
+        }
         errno = 0;
         index.reset(fai_load3(fastaFilename.c_str(), faiFilename.c_str(), nullptr, 0));
         if (index) {
             // htslib takes the index's numbers as they come and divides by the
             // line bases of every fetch: a damaged line must stop here.
-            FaiIndex{faiFilename}.CheckFits(UncompressedSize(fastaFilename), kMaxLineWidth);
+            FaiIndex{faiFilename}.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename),
+                                            kMaxLineWidth);
         } else {
             // Our own reading names the line that is wrong, where htslib's
             // loader only fails; an index that cannot be opened is left to

@@ -22,7 +22,10 @@ class BamRecord;
 /// Fetched bases come without line ends or other white space.
 class IndexedFastaReader {
 public:
-    /// Loads filename + ".fai"; throws std::runtime_error when it cannot.
+    /// Loads filename + ".fai" (and, for BGZF, its ".gzi" once checked
+    /// against the file's blocks); throws std::runtime_error when the file
+    /// cannot be read (named as itself, before its index is looked at), or
+    /// when an index is missing or damaged.
     explicit IndexedFastaReader(const std::string& filename);
 
     /// Opens a second, independent reader on the same file.

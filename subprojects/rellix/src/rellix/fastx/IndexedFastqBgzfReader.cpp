@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/fastx/GziIndex.h"
 #include "rellix/fastx/internal/IndexedFastqFetch.h"
 #include "rellix/files/ErrnoReason.h"
 
@@ -46,13 +47,21 @@ private:
     std::string filename_;
 };
 
-std::unique_ptr<BGZF, BgzfCloser> OpenIndexedBgzf(const std::string& filename)
+std::unique_ptr<BGZF, BgzfCloser> OpenBgzf(const std::string& filename)
 {
     errno = 0;
     std::unique_ptr<BGZF, BgzfCloser> file{bgzf_open(filename.c_str(), "r")};
     if (!file) internal::ThrowFastqFileError("could not open file", filename, true);
+    return file;
+}
+
+/// Checks the file's ".gzi" against its blocks, then hands it to htslib for
+/// the seeks; returns the data size.
+uint64_t LoadGzi(BGZF* file, const std::string& filename)
+{
     errno = 0;
-    if (bgzf_index_load(file.get(), filename.c_str(), ".gzi") != 0) {
+    const auto index = GziIndex::Load(filename);
+    if (!index || bgzf_index_load(file, filename.c_str(), ".gzi") != 0) {
         std::ostringstream msg;
         msg << "[rellix] FASTQ reader ERROR: could not load *.gzi index data:\n"
             << "  FASTQ file: " << filename << '\n'
@@ -60,7 +69,7 @@ std::unique_ptr<BGZF, BgzfCloser> OpenIndexedBgzf(const std::string& filename)
         AppendErrnoReason(msg);
         throw std::runtime_error{msg.str()};
     }
-    return file;
+    return index->DataSize();
 }
 
 }  // namespace
@@ -72,11 +81,12 @@ public:
 
 IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename,
                                                const std::vector<std::string>* only)
-    : IndexedFastqReaderImpl{filename, only},
-      state_{std::make_unique<ParserState>(BgzfSource{OpenIndexedBgzf(filename), filename},
-                                           kReadBufferSize)}
+    : IndexedFastqReaderImpl{filename, only}
 {
-    CheckIndexFitsData();
+    auto file = OpenBgzf(filename);
+    const uint64_t dataSize = LoadGzi(file.get(), filename);
+    state_ = std::make_unique<ParserState>(BgzfSource{std::move(file), filename}, kReadBufferSize);
+    CheckIndexFitsData(dataSize);
 }
 
 IndexedFastqBgzfReader::~IndexedFastqBgzfReader() = default;

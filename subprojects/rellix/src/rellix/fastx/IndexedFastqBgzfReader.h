@@ -10,8 +10,9 @@ namespace BAM {
 /// Indexed FASTQ reading from a BGZF file, entering it through its ".gzi".
 class IndexedFastqBgzfReader : public IndexedFastqReaderImpl {
 public:
-    /// Loads the ".fai", opens the file and loads the ".gzi"; throws
-    /// std::runtime_error when any of them fails.
+    /// Loads the ".fai", opens the file and loads the ".gzi" once it has
+    /// been checked against the file's blocks (GziIndex); throws
+    /// std::runtime_error when any of them fails or is damaged.
     /// With `only`, the index holds the entries of those names alone.
     explicit IndexedFastqBgzfReader(const std::string& filename,
                                     const std::vector<std::string>* only = nullptr);

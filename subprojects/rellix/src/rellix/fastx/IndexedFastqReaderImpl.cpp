@@ -5,7 +5,6 @@
 #include "rellix/fastx/BgzipUtility.h"
 #include "rellix/fastx/IndexedFastqBgzfReader.h"
 #include "rellix/fastx/IndexedFastqTextReader.h"
-#include "rellix/fastx/UncompressedSize.h"
 #include "rellix/files/FileExtensions.h"
 
 namespace Nuvora {
@@ -44,9 +43,9 @@ IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename,
 
 IndexedFastqReaderImpl::~IndexedFastqReaderImpl() = default;
 
-void IndexedFastqReaderImpl::CheckIndexFitsData() const
+void IndexedFastqReaderImpl::CheckIndexFitsData(uint64_t dataSize) const
 {
-    index_.CheckFits(UncompressedSize(fastqFilename_));
+    index_.CheckFits(dataSize);
 }
 
 std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename,

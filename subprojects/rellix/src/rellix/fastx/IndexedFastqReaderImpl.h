@@ -41,9 +41,10 @@ protected:
     /// entries of those names alone.
     IndexedFastqReaderImpl(std::string fastqFilename, const std::vector<std::string>* only);
 
-    /// Refuses an index whose entries reach outside the data; the
-    /// implementations call it once the file has opened, before any seek.
-    void CheckIndexFitsData() const;
+    /// Refuses an index whose entries reach outside the data (`dataSize`
+    /// bytes once decompressed); the implementations call it once the file
+    /// has opened, before any seek.
+    void CheckIndexFitsData(uint64_t dataSize) const;
 
     std::string fastqFilename_;
     std::string faiFilename_;

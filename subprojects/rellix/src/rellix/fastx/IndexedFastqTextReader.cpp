@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "rellix/fastx/UncompressedSize.h"
 #include "rellix/fastx/internal/IndexedFastqFetch.h"
 #include "rellix/files/Deleters.h"
 
@@ -60,7 +61,7 @@ IndexedFastqTextReader::IndexedFastqTextReader(const std::string& filename,
       state_{
           std::make_unique<ParserState>(StdioSource{OpenFile(filename), filename}, kReadBufferSize)}
 {
-    CheckIndexFitsData();
+    CheckIndexFitsData(UncompressedSize(filename));
 }
 
 IndexedFastqTextReader::~IndexedFastqTextReader() = default;

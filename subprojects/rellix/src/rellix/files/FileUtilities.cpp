@@ -1,5 +1,6 @@
 #include "rellix/files/FileUtilities.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,19 @@ bool FileUtilities::Exists(const std::string& path)
 {
     struct stat info;
     return Stat(path, info);
+}
+
+bool FileUtilities::IsReadable(const std::string& path)
+{
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    char byte = 0;
+    const bool readable = ::read(fd, &byte, 1) >= 0;
+    const int readErrno = errno;
+    ::close(fd);
+    errno = readErrno;
+    return readable;
 }
 
 int64_t FileUtilities::LastModifiedNanoseconds(const std::string& path)

@@ -19,6 +19,10 @@ public:
     /// True when the path can be stat'ed (directories count).
     static bool Exists(const std::string& path);
 
+    /// True when the file opens for reading and its first byte, if it has
+    /// one, can be read (a directory cannot); otherwise errno tells why.
+    static bool IsReadable(const std::string& path);
+
     /// Modification time in nanoseconds since the epoch, whole seconds only.
     static int64_t LastModifiedNanoseconds(const std::string& path);
 
