@@ -178,8 +178,8 @@ TEST(KivRunnerTest, OutputLocationIsCheckedBeforeAnyReadIsAssigned)
         {fixture.dir.File("missing/out"),
          "output directory does not exist: " + fixture.dir.File("missing")},
         {"/proc/out", "cannot create files in output directory: /proc"},
-        {fixture.dir.File("taken"), "output file name is a directory: " +
-                                        fixture.dir.File("taken_passed_cluster_sequences.fasta")},
+        {fixture.dir.File("taken"), fixture.dir.File("taken_passed_cluster_sequences.fasta") +
+                                        " exists and is not a regular file"},
     };
     const auto before = std::distance(std::filesystem::directory_iterator{fixture.dir.Path()},
                                       std::filesystem::directory_iterator{});

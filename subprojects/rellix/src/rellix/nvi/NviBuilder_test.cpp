@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -180,12 +181,24 @@ TEST(NviBuilderTest, FailedCloseLeavesNoIndexNorScratchFiles)
         auto builder = std::make_unique<NviBuilder>(nviFile, -1, 1);
         builder->AddRow(Placed(0, 1));
         // With no file left to open, the output cannot be opened, not even
-        // by the destructor's last try.
-        const ScopedNoMoreOpenFiles noMoreFiles;
-        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { builder->Close(); }),
+        // by the destructor's last try. Only the calls run so limited: the
+        // sanitizers need files to check and report.
+        std::exception_ptr failure;
+        {
+            const ScopedNoMoreOpenFiles noMoreFiles;
+            try {
+                builder->Close();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] {
+                      if (failure) std::rethrow_exception(failure);
+                  }),
                   "[rellix] NVI index builder ERROR: could not open file for writing:\n  file: " +
                       nviFile + "\n");
         EXPECT_TRUE(FileUtilities::Exists(nviFile + ".build"));  // a later Close may succeed
+        const ScopedNoMoreOpenFiles noMoreFiles;
         builder.reset();
     }
     EXPECT_FALSE(FileUtilities::Exists(nviFile));
