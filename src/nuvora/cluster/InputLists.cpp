@@ -5,7 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "logging/LogMessage.h"
 #include "rellix/files/ReadFofnLines.h"
+#include "utility/StringUtils.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -22,6 +24,37 @@ bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suf
         if (name.ends_with(suffix)) return true;
     }
     return false;
+}
+
+/// What a message calls a character that no input path may hold.
+std::string CharacterName(char c)
+{
+    switch (c) {
+        case ' ':
+            return "blank";
+        case '\t':
+            return "tab";
+        default:
+            return "line break";
+    }
+}
+
+/// The path with its tabs and line breaks written as escapes, so that the
+/// message stays on one line and shows them.
+std::string Escaped(const std::string& path)
+{
+    std::string text;
+    for (const char c : path) {
+        if (c == '\t')
+            text += "\\t";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else
+            text += c;
+    }
+    return text;
 }
 
 bool IsDirectory(const std::string& path)
@@ -41,6 +74,23 @@ std::vector<std::string> ExpandInputFiles(const std::string& path)
         return files;
     }
     throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " + Quoted(path));
+}
+
+void CheckInputFiles(const std::string& input, const std::string& kind)
+{
+    const auto files = ExpandInputFiles(input);
+    if (files.empty()) {
+        NUVORA_LOG_AS("KivRunner", Logging::LogLevel::WARN)
+            << kind << " input list " << Quoted(input) << " lists no file.";
+    }
+    for (const auto& file : files) {
+        const size_t at = file.find_first_of(" \t\n\r");
+        if (at == std::string::npos) continue;
+        throw std::runtime_error(kind + " file path contains a " + CharacterName(file[at]) + ": " +
+                                 Quoted(Escaped(file)) +
+                                 "; input file paths may hold no blank, tab or line break (the "
+                                 "read information table separates its fields with blanks).");
+    }
 }
 
 std::vector<std::string> ReadFileList(const std::string& path)
@@ -69,7 +119,8 @@ std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& list
         };
         if (line.empty()) throw std::runtime_error(where() + "Empty line.");
         if (line.find(' ') != std::string::npos) {
-            throw std::runtime_error(where() + "Unexpected whitespace: " + Quoted(line));
+            throw std::runtime_error(where() +
+                                     "Unexpected whitespace: " + Quoted(Utility::Excerpt(line)));
         }
     }
     return entries;

@@ -15,6 +15,14 @@ namespace Selvo {
 /// a list file.
 std::vector<std::string> ExpandInputFiles(const std::string& path);
 
+/// Checks the files of a guide-input or read-input argument before any work;
+/// `kind` ("Guide", "Read") names the input in messages. Throws
+/// std::runtime_error naming a path that holds a blank, a tab or a line
+/// break: the read information table separates its fields with blanks and
+/// could not hold it. Logs a WARN naming a list file that lists no file (the
+/// run goes on). Also fails as ExpandInputFiles does.
+void CheckInputFiles(const std::string& input, const std::string& kind);
+
 /// The entries of a list file, in file order; an empty file gives none.
 std::vector<std::string> ReadFileList(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvora/cluster/testing/CapturedLog.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/TempDirectory.h"
 
@@ -53,6 +54,8 @@ TEST(InputListsTest, FofnLineRules)
         {a + "\n" + b + "\n\n", "line 3: Empty line."},
         {a + "\n\r\n" + b + "\n", "line 2: Empty line."},
         {a + "\n" + b + "\n" + "a b.fastq\n", "line 3: Unexpected whitespace: \"a b.fastq\""},
+        {a + "\n" + std::string(300, 'x') + " y\n",
+         "line 2: Unexpected whitespace: \"" + std::string(200, 'x') + "...\""},
         {a + "\n" + missing + "\n", "Unable to open: " + missing},
     };
     const auto fofn = dir.File("in.fofn");
@@ -93,6 +96,43 @@ TEST(InputListsTest, DirectoriesAreNoLists)
     const auto fofn = dir.Write("in.fofn", listed + "\n");
     EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }),
               "Unable to open: " + listed + " is a directory.");
+}
+
+TEST(InputListsTest, InputPathsTheReadTableCouldNotHoldAreRefused)
+{
+    const TempDirectory dir;
+    const std::string rule =
+        "; input file paths may hold no blank, tab or line break (the read information table "
+        "separates its fields with blanks).";
+    struct Case {
+        std::string path, kind, error;
+    };
+    const std::vector<Case> table{
+        {dir.Write("my reads.fastq", ""), "Read",
+         "Read file path contains a blank: \"" + dir.File("my reads.fastq") + "\"" + rule},
+        {dir.Write("my\treads.fastq", ""), "Read",
+         "Read file path contains a tab: \"" + dir.File("my\\treads.fastq") + "\"" + rule},
+        {dir.Write("my\nreads.fastq", ""), "Read",
+         "Read file path contains a line break: \"" + dir.File("my\\nreads.fastq") + "\"" + rule},
+        {dir.Write("my guides.fasta", ""), "Guide",
+         "Guide file path contains a blank: \"" + dir.File("my guides.fasta") + "\"" + rule},
+        // A list may hold a tab, not a blank.
+        {dir.Write("tab.fofn", dir.File("my\treads.fastq") + "\n"), "Read",
+         "Read file path contains a tab: \"" + dir.File("my\\treads.fastq") + "\"" + rule},
+    };
+    for (const auto& [path, kind, error] : table)
+        EXPECT_EQ(Error([&] { CheckInputFiles(path, kind); }), error);
+}
+
+TEST(InputListsTest, AnEmptyListIsNamedInAWarningAndAccepted)
+{
+    const TempDirectory dir;
+    const auto empty = dir.Write("reads.fofn", "");
+    Nuvora::Selvo::testing::CapturedLog log{Nuvora::Logging::LogLevel::WARN};
+    CheckInputFiles(empty, "Read");
+    CheckInputFiles(dir.Write("r.fastq", ""), "Read");
+    EXPECT_EQ(log.Messages("WARN", "KivRunner"),
+              std::vector<std::string>{"Read input list \"" + empty + "\" lists no file."});
 }
 
 TEST(InputListsTest, OffTargetGroups)

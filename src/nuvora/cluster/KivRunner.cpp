@@ -43,6 +43,10 @@ int KivRunner(const CLI_v2::Results& results)
     }
     CheckOutputsAreNoInputs(settings);
 
+    // Input paths the read table could not hold are refused before any work.
+    CheckInputFiles(settings.guideInput, "Guide");
+    CheckInputFiles(settings.readInput, "Read");
+
     const auto guides = GetGuideInfo(settings.guideInput, KmerSizeByte(settings), settings.noHpc);
     const auto offTargetGroups = ReadOffTargetGroups(settings.offTargetGroups);
     if (guides.nameToGuide.empty()) {

@@ -109,8 +109,84 @@ TEST(KivRunnerTest, EmptyGuideListIsRefused)
     const auto fofn = fixture.dir.Write("guides.fofn", "");
     const auto run = RunCluster(fixture.dir, {fofn, fixture.reads, fixture.dir.File("out")});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("ERROR -|- KivRunner -|- 0x"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("No guide sequences found.\n"), std::string::npos) << run.err;
+    ExpectInOrder(run.err,
+                  {"WARN -|- KivRunner -|- ", "Guide input list \"" + fofn + "\" lists no file.\n",
+                   "ERROR -|- KivRunner -|- 0x", "No guide sequences found.\n"});
+}
+
+TEST(KivRunnerTest, AnEmptyReadListIsNamedInAWarningAndTheRunGoesOn)
+{
+    const TwoLoci fixture;
+    const auto fofn = fixture.dir.Write("reads.fofn", "");
+    const auto out = fixture.dir.File("out");
+    const auto run = RunCluster(fixture.dir, {fixture.guides, fofn, out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectInOrder(run.err,
+                  {"WARN -|- KivRunner -|- ", "Read input list \"" + fofn + "\" lists no file.\n"});
+    EXPECT_TRUE(std::filesystem::exists(out + "_read_info.txt"));
+}
+
+TEST(KivRunnerTest, InputPathsTheReadTableCouldNotHoldAreRefusedBeforeAnythingIsWritten)
+{
+    const TwoLoci fixture;
+    const auto text = Nuvora::BAM::testing::ReadFile(fixture.reads);
+    const auto indexed = [&](const std::string& name) {
+        const auto file = fixture.dir.Write(name, text);
+        Nuvora::BAM::FaiIndex::Create(file);
+        return file;
+    };
+    const auto guideText = Nuvora::BAM::testing::ReadFile(fixture.guides);
+    const auto blankGuides = fixture.dir.Write("my guides.fasta", guideText);
+    fixture.dir.Write("my guides.fasta.fai",
+                      Nuvora::BAM::testing::ReadFile(fixture.guides + ".fai"));
+    struct Case {
+        std::string guides, reads, named;
+    };
+    const std::vector<Case> table{
+        {fixture.guides, indexed("my reads.fastq"),
+         "Read file path contains a blank: \"" + fixture.dir.File("my reads.fastq")},
+        {fixture.guides, indexed("my\treads.fastq"),
+         "Read file path contains a tab: \"" + fixture.dir.File("my\\treads.fastq")},
+        {fixture.guides, indexed("my\nreads.fastq"),
+         "Read file path contains a line break: \"" + fixture.dir.File("my\\nreads.fastq")},
+        {fixture.guides, fixture.dir.Write("tab.fofn", fixture.dir.File("my\treads.fastq") + "\n"),
+         "Read file path contains a tab: \"" + fixture.dir.File("my\\treads.fastq")},
+        {blankGuides, fixture.reads, "Guide file path contains a blank: \"" + blankGuides},
+    };
+    const auto out = fixture.dir.File("out");
+    for (const auto& [guides, reads, named] : table) {
+        const auto run = RunCluster(fixture.dir, {"--log-level", "INFO", guides, reads, out});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("FATAL"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(named + "\"; input file paths may hold no blank"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("GraphProcessing"), std::string::npos) << run.err;
+        for (const char* suffix : {"_read_info.txt", "_passed_cluster_sequences.fasta",
+                                   "_failed_cluster_sequences.fasta"})
+            EXPECT_FALSE(std::filesystem::exists(out + suffix));
+    }
+}
+
+TEST(KivRunnerTest, AnUnreadableGuideFileIsNamedAsItself)
+{
+    const TwoLoci fixture;
+    const auto fai = Nuvora::BAM::testing::ReadFile(fixture.guides + ".fai");
+    const auto missing = fixture.dir.File("missing.fasta");
+    const auto folder = fixture.dir.File("folder.fasta");
+    std::filesystem::create_directory(folder);
+    const std::vector<std::pair<std::string, std::string>> table{
+        {missing, "No such file or directory"}, {folder, "Is a directory"}};
+    for (const auto& [guides, reason] : table) {
+        // An index beside it, which is not what is wrong.
+        fixture.dir.Write(std::filesystem::path{guides}.filename().string() + ".fai", fai);
+        const auto run = RunCluster(fixture.dir, {guides, fixture.reads, fixture.dir.File("out")});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(
+            run.err.ends_with("tovra cluster ERROR: [rellix] FASTA reader ERROR: could not "
+                              "open file:\n  FASTA file: " +
+                              guides + "\n  reason: " + reason + "\n"))
+            << run.err;
+    }
 }
 
 TEST(KivRunnerTest, InputErrorsEndTheRunWithAFatalLine)
@@ -242,6 +318,55 @@ TEST(KivRunnerTest, DamagedReadIndexesStopTheRunBeforeAnyReadIsAssigned)
                 << run.err;
             EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
         }
+    }
+}
+
+TEST(KivRunnerTest, DamagedGziStopsTheRunBeforeAnyReadIsAssigned)
+{
+    const TwoLoci fixture;
+    // Enough reads for several blocks of compressed data.
+    std::mt19937 random{5};
+    std::vector<Record> reads;
+    for (int i = 0; i < 150; ++i)
+        reads.push_back({"rnd" + std::to_string(i), RandomBases(random, 1000)});
+    const auto plain = WriteFastq(fixture.dir, "many.fastq", reads);
+    Nuvora::BAM::testing::RunCommand("bgzip --index '" + plain + "'");
+    const auto bgzf = plain + ".gz";
+    Nuvora::BAM::FaiIndex::Create(bgzf);
+    const auto gzi = Nuvora::BAM::testing::ReadFile(bgzf + ".gzi");
+    const auto entry = [&gzi](size_t i) { return gzi.substr(8 + 16 * i, 16); };
+    ASSERT_GE(gzi.size(), 8u + 2 * 16);
+    const auto dataSize = std::filesystem::file_size(bgzf);
+    std::string pastEnd = gzi;
+    for (int i = 0; i < 8; ++i)
+        pastEnd[8 + 16 + i] = static_cast<char>((dataSize >> (8 * i)) & 0xff);
+
+    struct Damage {
+        std::string gzi, what;
+    };
+    const std::vector<Damage> damages{
+        {gzi.substr(0, 8) + entry(1) + entry(0) + gzi.substr(8 + 32), "entry 2: compressed offset"},
+        {pastEnd,
+         "entry 2: compressed offset " + std::to_string(dataSize) + " is past the end of "},
+        {gzi.substr(0, gzi.size() - 5), "truncated: it counts"},
+        {std::string{"\0\0\0\0\0\1\0\0", 8}, "truncated: it counts 1099511627776 entries"},
+    };
+    int made = 0;
+    for (const auto& damage : damages) {
+        const auto stem = fixture.dir.File("damaged" + std::to_string(++made));
+        const auto file =
+            fixture.dir.Write(stem + ".fastq.gz", Nuvora::BAM::testing::ReadFile(bgzf));
+        fixture.dir.Write(file + ".fai", Nuvora::BAM::testing::ReadFile(bgzf + ".fai"));
+        fixture.dir.Write(file + ".gzi", damage.gzi);
+        const auto fofn = fixture.dir.Write(stem + ".fofn", fixture.reads + "\n" + file + "\n");
+        const auto run = RunCluster(fixture.dir, {fixture.guides, fofn, stem + "_out"});
+        EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
+        EXPECT_NE(run.err.find("tovra cluster ERROR: [rellix] GZI index ERROR: " + file +
+                               ".gzi: " + damage.what),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(stem + "_out_read_info.txt"));
     }
 }
 

@@ -155,12 +155,6 @@ std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::stri
     NUVORA_LOG_DEBUG << "Assigning reads to guides.\n";
 
     const auto files = ExpandInputFiles(readInput);
-    for (const auto& file : files) {
-        if (file.find(' ') != std::string::npos) {
-            throw std::runtime_error("Read file path contains a blank: \"" + file +
-                                     "\"; the read information table cannot hold it.");
-        }
-    }
 
     WarnSharedSampleNames(files);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -25,6 +26,40 @@ constexpr size_t GuideColumn = 1;
 constexpr size_t ClusterColumn = 8;
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+/// No field "tovra cluster" writes is longer than a path may be (4096
+/// bytes), so no line it writes is longer than this. A longer line is refused
+/// as it is read, before it is split or held whole.
+constexpr size_t MaxFieldLength = 4096;
+constexpr size_t MaxLineLength = Columns * MaxFieldLength + (Columns - 1);
+
+/// One line of the file, read with a bound on its length.
+class BoundedLineReader {
+public:
+    explicit BoundedLineReader(std::istream& in) : in_{in}, buffer_(MaxLineLength + 1) {}
+
+    /// Reads the next line without its newline; false at the end of the
+    /// file. A line longer than MaxLineLength leaves its first MaxLineLength
+    /// bytes in `line` and sets TooLong().
+    bool Next(std::string& line)
+    {
+        in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        const auto count = static_cast<size_t>(in_.gcount());
+        tooLong_ = in_.fail() && !in_.eof() && !in_.bad() && count == buffer_.size() - 1;
+        if (count == 0 && (in_.eof() || in_.bad())) return false;
+        // The newline counts among the extracted bytes, unless the file ended.
+        const bool newline = !in_.eof() && !tooLong_;
+        line.assign(buffer_.data(), newline ? count - 1 : count);
+        return true;
+    }
+
+    bool TooLong() const { return tooLong_; }
+
+private:
+    std::istream& in_;
+    std::vector<char> buffer_;
+    bool tooLong_ = false;
+};
 
 std::runtime_error FileError(const std::string& what, const std::string& filename)
 {
@@ -62,7 +97,7 @@ PigmorerReadInfo ParseLine(const std::vector<std::string>& fields, const std::st
     const auto lineError = [&](const std::string& what) {
         return std::runtime_error{filename + ", line " + std::to_string(lineNumber) + ": " + what};
     };
-    const auto quoted = [&line] { return "\"" + line + "\""; };
+    const auto quoted = [&line] { return "\"" + Utility::Excerpt(line) + "\""; };
     if (fields.size() < Columns) throw lineError("Too few columns: " + quoted());
     if (fields.size() > Columns) throw lineError("Too many columns: " + quoted());
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -73,7 +108,10 @@ PigmorerReadInfo ParseLine(const std::vector<std::string>& fields, const std::st
     }
     const std::string& cluster = fields[ClusterColumn];
     const std::optional<int32_t> number = ClusterNumber(cluster);
-    if (!number) throw lineError("the cluster \"" + cluster + "\" is not a 32-bit integer");
+    if (!number) {
+        throw lineError("the cluster \"" + Utility::Excerpt(cluster) +
+                        "\" is not a 32-bit integer");
+    }
     return PigmorerReadInfo{fields[GuideColumn], cluster, *number};
 }
 
@@ -93,8 +131,15 @@ PigmorerReadInfoMap loadReadInfo(const PigmorerSettings& settings)
     // table short there would silently leave reads untagged.
     size_t emptyLine = 0;
     size_t lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    BoundedLineReader lines{in};
+    for (std::string line; lines.Next(line);) {
         ++lineNumber;
+        if (lines.TooLong()) {
+            throw std::runtime_error{filename + ", line " + std::to_string(lineNumber) +
+                                     ": longer than " + std::to_string(MaxLineLength) +
+                                     " bytes, more than any line \"tovra cluster\" writes: \"" +
+                                     Utility::Excerpt(line) + "\""};
+        }
         DropEditorBytes(line, lineNumber);
         if (line.empty()) {
             if (emptyLine == 0) emptyLine = lineNumber;
@@ -109,7 +154,7 @@ PigmorerReadInfoMap loadReadInfo(const PigmorerSettings& settings)
         PigmorerReadInfo info = ParseLine(fields, line, filename, lineNumber);
         const std::string& name = fields[NameColumn];
         if (!readInfo.emplace(name, std::move(info)).second)
-            throw std::runtime_error{"Duplicate read : \"" + name + "\""};
+            throw std::runtime_error{"Duplicate read : \"" + Utility::Excerpt(name) + "\""};
     }
     // A directory opens but cannot be read: do not take it for an empty table.
     if (in.bad()) throw FileError("Cannot read", filename);

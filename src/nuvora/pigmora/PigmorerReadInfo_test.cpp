@@ -116,6 +116,40 @@ TEST(PigmorerReadInfoTest, ErrorsNameTheFileTheLineOrTheRead)
     for (const auto& [text, message] : table) EXPECT_EQ(LoadError(dir, text), message) << text;
 }
 
+TEST(PigmorerReadInfoTest, HugeLinesAreQuotedShortAndTooLongOnesAreNotSplit)
+{
+    const TempDirectory dir;
+    const std::string file = dir.File("read_info.txt");
+    // Twelve fields of 4096 bytes: the longest line "tovra cluster" can write.
+    std::string longest;
+    for (int i = 0; i < 12; ++i)
+        longest += (i == 0 ? "" : " ") + std::string(4096, i == 8 ? '0' : 'a' + i);
+    ASSERT_EQ(longest.size(), 49163u);
+    EXPECT_EQ(Load(dir, longest + "\n").size(), 1u);
+    EXPECT_EQ(Load(dir, longest).size(), 1u);
+
+    const std::string megabyte(1 << 20, 'x');
+    const std::string longer = longest + "0";
+    const std::string thirteen = std::string(300, 'n') + " g + NA 1 f s.fastq 01 2 1.0 3 0.0 x";
+    const std::vector<std::pair<std::string, std::string>> table{
+        {megabyte, file +
+                       ", line 1: longer than 49163 bytes, more than any line \"tovra "
+                       "cluster\" writes: \"" +
+                       std::string(200, 'x') + "...\""},
+        {Line("r1", "g", 1) + longer + "\n",
+         file +
+             ", line 2: longer than 49163 bytes, more than any line \"tovra cluster\" "
+             "writes: \"" +
+             longest.substr(0, 200) + "...\""},
+        {thirteen, file + ", line 1: Too many columns: \"" + std::string(200, 'n') + "...\""},
+    };
+    for (const auto& [text, message] : table) {
+        const std::string error = LoadError(dir, text);
+        EXPECT_EQ(error, message);
+        EXPECT_LT(error.size(), 400u);
+    }
+}
+
 TEST(PigmorerReadInfoTest, AFileThatCannotBeReadIsAnErrorNotAnEmptyTable)
 {
     const TempDirectory dir;
