@@ -6,11 +6,8 @@
 
 #include <array>
 #include <cerrno>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <tuple>
 
 #include "rellix/files/ErrnoReason.h"
 
@@ -59,7 +56,6 @@ public:
     }
 
     bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
 
     /// The size in bytes; nothing when it cannot be known (errno set).
     std::optional<uint64_t> Size() const
@@ -278,92 +274,17 @@ GziIndex::GziIndex(std::vector<Entry> entries, uint64_t dataSize)
 {
 }
 
-namespace {
-
-/// Which version of a file was checked: a file replaced or rewritten since
-/// differs in one of these.
-struct FileVersion {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    explicit FileVersion(const struct stat& status)
-        : device{status.st_dev},
-          inode{status.st_ino},
-          size{status.st_size},
-          modified{status.st_mtim}
-    {
-    }
-
-    auto Key() const
-    {
-        return std::make_tuple(device, inode, size, modified.tv_sec, modified.tv_nsec);
-    }
-    friend bool operator<(const FileVersion& a, const FileVersion& b) { return a.Key() < b.Key(); }
-};
-
-/// Indexes already checked by this process. Every consensus task opens its
-/// own reader of a read file, and the block walk of a large file costs two
-/// reads per block: the walk is done once per version of the file and index.
-class CheckedIndexes {
-public:
-    using Key = std::pair<FileVersion, FileVersion>;  // index, data file
-
-    std::optional<GziIndex> Find(const Key& key)
-    {
-        const std::lock_guard<std::mutex> lock{mutex_};
-        const auto found = indexes_.find(key);
-        if (found == indexes_.end()) return std::nullopt;
-        return found->second;
-    }
-
-    void Add(const Key& key, const GziIndex& index)
-    {
-        const std::lock_guard<std::mutex> lock{mutex_};
-        indexes_.emplace(key, index);
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<Key, GziIndex> indexes_;
-};
-
-CheckedIndexes& Checked()
-{
-    static CheckedIndexes checked;
-    return checked;
-}
-
-std::optional<CheckedIndexes::Key> VersionsOf(const ReadOnlyFile& gzi, const std::string& data)
-{
-    struct stat gziStatus {};
-    struct stat dataStatus {};
-    if (::fstat(gzi.Descriptor(), &gziStatus) != 0 || ::stat(data.c_str(), &dataStatus) != 0) {
-        return std::nullopt;
-    }
-    return CheckedIndexes::Key{FileVersion{gziStatus}, FileVersion{dataStatus}};
-}
-
-}  // namespace
-
 std::optional<GziIndex> GziIndex::Load(const std::string& dataFilename)
 {
     const GziFiles files{dataFilename + ".gzi", dataFilename};
     errno = 0;
     const ReadOnlyFile file{files.gzi};
     if (!file.IsOpen()) return std::nullopt;
-    const auto versions = VersionsOf(file, dataFilename);
-    if (versions) {
-        if (auto checked = Checked().Find(*versions)) return checked;
-    }
     std::vector<Entry> entries = ReadEntries(file, files);
     const BlockChain blocks{files};
     CheckOrder(entries, blocks.Size(), files);
     const uint64_t dataSize = CheckBlocks(entries, blocks, files);
-    GziIndex index{std::move(entries), dataSize};
-    if (versions) Checked().Add(*versions, index);
-    return index;
+    return GziIndex{std::move(entries), dataSize};
 }
 
 }  // namespace BAM

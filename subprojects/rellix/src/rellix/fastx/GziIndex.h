@@ -38,9 +38,7 @@ public:
     /// end of the data file, an entry that is not where a block starts or
     /// whose uncompressed offset is not the data size of the blocks before
     /// it, and a block with data that no entry lists. Also throws when the
-    /// data file cannot be read or ends inside a block. The check of an index
-    /// and data file that this process has already checked, unchanged since
-    /// (same file, size and modification time), is not walked again.
+    /// data file cannot be read or ends inside a block.
     static std::optional<GziIndex> Load(const std::string& dataFilename);
 
     /// The listed entries, in file order (without the first block's, which
