@@ -1,6 +1,7 @@
 #include "rellix/files/OutputNameCheck.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <stdexcept>
@@ -23,6 +24,16 @@ std::optional<FileId> IdOf(const std::string& name)
     return FileId{info.st_dev, info.st_ino};
 }
 
+/// The file an input reads: for "-", the regular file on the standard input
+/// (a pipe or terminal is no file an output could replace).
+std::optional<FileId> InputIdOf(const std::string& input)
+{
+    if (input != "-") return IdOf(input);
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
 }  // namespace
 
 void OutputNameCheck::CheckReplaceable(const std::string& output)
@@ -40,8 +51,10 @@ void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
         const std::optional<FileId> outputId = IdOf(output);
         if (!outputId) continue;
         for (const std::string& input : inputs) {
-            if (IdOf(input) == outputId)
-                throw std::runtime_error{"output file " + output + " is the input file " + input};
+            if (InputIdOf(input) == outputId) {
+                throw std::runtime_error{"output file " + output + " is the input file " +
+                                         (input == "-" ? "stdin" : input)};
+            }
         }
     }
 }

@@ -1,8 +1,10 @@
 #include "rellix/files/OutputNameCheck.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -66,4 +68,25 @@ TEST(OutputNameCheckTest, RefusesOutputsThatAreInputsOrNoRegularFiles)
         EXPECT_EQ(ErrorOf({dir.File("new2.txt"), output}, inputs), error) << name;
     }
     EXPECT_EQ(ErrorOf({other}, {}), "");
+}
+
+TEST(OutputNameCheckTest, StandardInputThatReachesAnOutputIsRefused)
+{
+    const TempDirectory dir;
+    const std::string out = dir.Write("out.bam", "output");
+    fs::create_hard_link(out, dir.File("hard.bam"));
+    const std::string other = dir.Write("other.bam", "other");
+    const std::string refused = "output file " + out + " is the input file stdin";
+    const std::vector<std::pair<std::string, std::string>> table{
+        {out, refused}, {dir.File("hard.bam"), refused}, {other, ""}, {"/dev/null", ""}};
+    const int savedStdin = ::dup(STDIN_FILENO);
+    for (const auto& [onStdin, error] : table) {
+        const int fd = ::open(onStdin.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0) << onStdin;
+        ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+        ::close(fd);
+        EXPECT_EQ(ErrorOf({dir.File("new.bam"), out}, {"-"}), error) << onStdin;
+    }
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
 }
