@@ -4,6 +4,7 @@
 
 #include "cli2/Run.h"
 #include "nuvora/CreateMultiToolInterface.h"
+#include "rellix/files/InterruptCleanup.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ int ReportEscapedError(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: every thread inherits the blocked signals.
+    Nuvora::BAM::InterruptCleanup::Install();
     try {
         const auto tovra = Nuvora::Selvo::CreateMultiToolInterface();
         return Nuvora::CLI_v2::Run(argc, argv, tovra);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "rellix/files/DirectoryLock.h"
+#include "rellix/files/InterruptCleanup.h"
 #include "rellix/files/OutputNameCheck.h"
 #include "rellix/files/SetAsideFile.h"
 #include "rellix/files/TempFile.h"
@@ -116,6 +117,9 @@ void OutputFileSet::Commit()
     // Another run writing the same names moves its set under the same lock,
     // so the names end up holding one run's complete set, never a mix.
     const auto lock = BAM::DirectoryLock::OnFolderOf(files_.front()->target);
+    // SIGINT and SIGTERM wait for the whole set: a set cut in the middle
+    // would leave new and earlier files side by side.
+    const BAM::InterruptCleanup::Hold hold;
     for (size_t i = 0; i < files_.size(); ++i) {
         try {
             MoveIntoPlace(i);

@@ -29,8 +29,9 @@ public:
 /// final names never show a mix of new and old outputs. Once the whole set is
 /// in place, the set-aside files are removed. A moved file replaces a link
 /// under its final name, not the file the link points to. Temporary files
-/// that were not moved are removed when the set is destroyed; a run never
-/// removes another's.
+/// that were not moved are removed when the set is destroyed, or on SIGINT or
+/// SIGTERM (BAM::InterruptCleanup), which wait while the set is being moved;
+/// a run never removes another's.
 class OutputFileSet {
 public:
     /// Moves a file (std::rename's contract: 0 on success, errno set on

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "rellix/files/InterruptCleanup.h"
+
 namespace Nuvora {
 namespace BAM {
 
@@ -32,6 +34,7 @@ bool SetAsideFile::MoveAside()
     const std::string pattern = target_ + ".previous.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    const InterruptCleanup::Hold hold;
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
@@ -42,20 +45,26 @@ bool SetAsideFile::MoveAside()
         return false;
     }
     asideName_ = name.data();
+    InterruptCleanup::AddSetAside(this, asideName_, target_);
     return true;
 }
 
 bool SetAsideFile::PutBack()
 {
     if (!IsAside()) return true;
+    const InterruptCleanup::Hold hold;
     if (::rename(asideName_.c_str(), target_.c_str()) != 0) return false;
+    InterruptCleanup::Drop(this);
     asideName_.clear();
     return true;
 }
 
 void SetAsideFile::Discard() noexcept
 {
-    if (IsAside()) ::unlink(asideName_.c_str());
+    if (!IsAside()) return;
+    const InterruptCleanup::Hold hold;
+    ::unlink(asideName_.c_str());
+    InterruptCleanup::Drop(this);
     asideName_.clear();
 }
 

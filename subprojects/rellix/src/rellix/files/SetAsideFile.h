@@ -12,9 +12,10 @@ namespace BAM {
 /// The aside-name is unique to this object (the target name followed by
 /// ".previous." and six random characters, reserved exclusively as mkstemp
 /// does), so concurrent or killed runs never share one. Destroying the object
-/// puts a file still aside back under its name; the owner calls Discard()
-/// once the new set is in place. Failures are answered with false and errno
-/// set; nothing here throws.
+/// puts a file still aside back under its name, and so do SIGINT and SIGTERM
+/// (see InterruptCleanup); the owner calls Discard() once the new set is in
+/// place. Failures are answered with false and errno set; nothing here
+/// throws.
 class SetAsideFile {
 public:
     explicit SetAsideFile(std::string target);
@@ -35,6 +36,8 @@ public:
     /// Whether a file is aside now.
     bool IsAside() const { return !asideName_.empty(); }
     const std::string& TargetFilename() const { return target_; }
+    /// Where the file stands while it is aside; empty otherwise.
+    const std::string& AsideFilename() const { return asideName_; }
 
 private:
     std::string target_;

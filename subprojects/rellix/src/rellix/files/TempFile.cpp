@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "rellix/files/InterruptCleanup.h"
+
 namespace Nuvora {
 namespace BAM {
 namespace {
@@ -68,10 +70,12 @@ bool TempFile::Create()
     std::vector<char> name(pattern_.begin(), pattern_.end());
     name.push_back('\0');
     errno = 0;
+    const InterruptCleanup::Hold hold;
     // Mode 0600 and O_EXCL: a new file only this process can read so far.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     temporary_ = name.data();
+    InterruptCleanup::AddTemporary(this, temporary_);
     fd_ = fd;
     created_ = true;
     // fchmod silently drops a setgid bit the process may not set.
@@ -107,9 +111,11 @@ bool TempFile::MoveToTarget(const RenameFunction& rename)
     }
     if (!CloseDescriptor()) return false;
     errno = 0;
+    const InterruptCleanup::Hold hold;
     const int result = rename ? rename(temporary_.c_str(), target_.c_str())
                               : ::rename(temporary_.c_str(), target_.c_str());
     if (result != 0) return false;
+    InterruptCleanup::Drop(this);
     created_ = false;
     return true;
 }
@@ -117,7 +123,10 @@ bool TempFile::MoveToTarget(const RenameFunction& rename)
 void TempFile::Remove() noexcept
 {
     if (fd_ >= 0) ::close(ReleaseDescriptor());
-    if (created_) ::unlink(temporary_.c_str());
+    if (!created_) return;
+    const InterruptCleanup::Hold hold;
+    ::unlink(temporary_.c_str());
+    InterruptCleanup::Drop(this);
     created_ = false;
 }
 

@@ -26,7 +26,8 @@ namespace BAM {
 ///
 /// Failures are answered with false and errno set, so that each owner words
 /// its own message. Destroying the object removes the temporary file unless
-/// it was moved; it never throws.
+/// it was moved; it never throws. SIGINT and SIGTERM remove it too (see
+/// InterruptCleanup).
 class TempFile {
 public:
     /// Temporary name: the target name followed by ".tmp." and six random
