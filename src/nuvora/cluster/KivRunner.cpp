@@ -30,8 +30,7 @@ int KivRunner(const CLI_v2::Results& results)
     NUVORA_LOG_INFO << "Welcome to tovra.\n";
     const KivSettings settings{results};
     if (settings.prefix.empty()) {
-        NUVORA_LOG_ERROR << settings.prefix;
-        NUVORA_LOG_ERROR << "Prefix positional argument required.";
+        NUVORA_LOG_ERROR << "Prefix positional argument required: the prefix is empty.";
         return 1;
     }
     // A place the outputs cannot go is found now, not after hours of work.

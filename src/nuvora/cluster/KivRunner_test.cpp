@@ -98,8 +98,9 @@ TEST(KivRunnerTest, EmptyPrefixIsRefusedBeforeAnythingIsOpened)
     const TempDirectory dir;
     const auto run = RunCluster(dir, {dir.File("missing.fasta"), dir.File("missing.fastq"), ""});
     EXPECT_EQ(run.status, 1) << run.err;
-    ExpectInOrder(run.err, {"ERROR -|- KivRunner -|- ", " -|- \n", "ERROR -|- KivRunner -|- ",
-                            "Prefix positional argument required.\n"});
+    ExpectInOrder(run.err, {"ERROR -|- KivRunner -|- ",
+                            "Prefix positional argument required: the prefix is empty.\n"});
+    EXPECT_EQ(run.err.find("ERROR"), run.err.rfind("ERROR")) << "one ERROR line: " << run.err;
     EXPECT_EQ(run.err.find("FATAL"), std::string::npos) << run.err;
 }
 
