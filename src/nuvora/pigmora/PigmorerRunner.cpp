@@ -17,6 +17,7 @@
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamWriter.h"
 #include "rellix/files/DirectoryLock.h"
+#include "rellix/files/InterruptCleanup.h"
 #include "rellix/files/OutputNameCheck.h"
 #include "rellix/files/SetAsideFile.h"
 #include "rellix/files/TempFile.h"
@@ -33,19 +34,31 @@ constexpr uint32_t ReaderThreads = 2;
 /// the output folder's lock so that two runs' pairs never interleave. The
 /// earlier index is set aside first and put back should the copy's move
 /// fail; a kill at any moment leaves a BAM beside its own index or beside
-/// none, never beside another's. A failed move of the new index leaves the
-/// new copy without one.
+/// none, never beside another's, and SIGINT or SIGTERM wait until the pair's
+/// moves are done. A failed move of the new index leaves the new copy
+/// without one.
 void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index,
                          const BAM::TempFile::RenameFunction& rename)
 {
     const std::string& indexName = index.TargetFilename();
     const auto lock = BAM::DirectoryLock::OnFolderOf(indexName);
+    const BAM::InterruptCleanup::Hold hold;
     BAM::SetAsideFile earlierIndex{indexName};
     if (!earlierIndex.MoveAside()) {
         throw std::runtime_error{"could not move the earlier index aside: " + indexName + " (" +
                                  std::strerror(errno) + ")"};
     }
-    writer.Close(rename);  // on failure, the earlier index goes back beside the earlier copy
+    try {
+        writer.Close(rename);
+    } catch (const std::exception& e) {
+        // The earlier index belongs beside the earlier copy, which stays.
+        if (!earlierIndex.PutBack()) {
+            throw std::runtime_error{std::string{e.what()} + "\nthe earlier index " + indexName +
+                                     " could not be put back (" + std::strerror(errno) +
+                                     "); it is now " + earlierIndex.AsideFilename()};
+        }
+        throw;
+    }
     earlierIndex.Discard();
     if (!index.MoveToTarget()) {
         throw std::runtime_error{"could not move the index into place: " + indexName + " (" +

@@ -1,9 +1,13 @@
 // Runs of "tovra pigmora" on BAM files made here, through the built program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -517,4 +521,134 @@ TEST_F(PigmorerRunnerTest, AFailedMoveOfTheCopyKeepsTheEarlierPairAndPrivateMode
     EXPECT_EQ(modeOf(out + ".bai"), 0600u);
     EXPECT_NE(ReadFile(out + ".bai"), "earlier index");
     ExpectNoLeftovers(out);
+}
+
+TEST_F(PigmorerRunnerTest, StandardInputThatIsTheOutputOrItsIndexIsRefusedBeforeAnyWork)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    const std::string earlier = ReadFile(out) + ReadFile(out + ".bai");
+    for (const std::string& onStdin : {out, out + ".bai"}) {
+        const std::string err = dir_.File("stdin.err");
+        const std::string command = "'" + std::string{TOVRA_BINARY} +
+                                    "' pigmora --log-level DEBUG '" + info + "' - '" + out +
+                                    "' <'" + onStdin + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << onStdin;
+        EXPECT_NE(ReadFile(err).find("tovra pigmora ERROR: output file " + onStdin +
+                                     " is the input file stdin"),
+                  std::string::npos)
+            << ReadFile(err);
+        EXPECT_EQ(ReadFile(err).find("reads in readInfo"), std::string::npos) << ReadFile(err);
+        EXPECT_EQ(ReadFile(out) + ReadFile(out + ".bai"), earlier) << onStdin;
+        ExpectNoLeftovers(out);
+    }
+}
+
+TEST_F(PigmorerRunnerTest, AnInterruptedRunLeavesTheEarlierPairAndNothingElse)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    const std::string earlier = ReadFile(out) + ReadFile(out + ".bai");
+    const std::string half = ReadFile(in).substr(0, ReadFile(in).size() / 2);
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // The input comes through a pipe that is never finished: the run
+        // writes its first blocks, then waits for the rest.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        const std::string errFile = dir_.File("stderr.txt");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Started as from a terminal, whatever this test process inherited.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (::dup2(pipeEnds[0], STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
+                ::_exit(126);
+            ::execl(TOVRA_BINARY, TOVRA_BINARY, "pigmora", info.c_str(), "-", out.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(pipeEnds[0]);
+        const auto previousPipeAction = std::signal(SIGPIPE, SIG_IGN);  // should the run end early
+        for (size_t sent = 0; sent < half.size();) {
+            const ssize_t n = ::write(pipeEnds[1], half.data() + sent, half.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        std::signal(SIGPIPE, previousPipeAction);
+
+        // Interrupted once the copy has its first bytes.
+        const auto firstWritten = [&] {
+            for (const auto& entry : fs::directory_iterator{dir_.Path()}) {
+                if (entry.path().filename().string().starts_with("out.bam.tmp.") &&
+                    fs::file_size(entry.path()) > 0)
+                    return true;
+            }
+            return false;
+        };
+        int status = 0;
+        bool ended = false;
+        for (int wait = 0; wait < 600 && !ended && !firstWritten(); ++wait) {
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+            ::usleep(50000);
+        }
+        const bool written = firstWritten();
+        if (!ended) {
+            ::kill(child, signal);
+            for (int wait = 0; wait < 600 && ::waitpid(child, &status, WNOHANG) != child; ++wait)
+                ::usleep(50000);
+            if (::kill(child, SIGKILL) == 0) ::waitpid(child, &status, 0);  // the signal was lost
+        }
+        ::close(pipeEnds[1]);
+        ASSERT_TRUE(written && !ended) << ReadFile(errFile);
+
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << signal << " " << status << "\n"
+            << ReadFile(errFile);
+        EXPECT_EQ(ReadFile(out) + ReadFile(out + ".bai"), earlier) << signal;
+        ExpectNoLeftovers(out);
+    }
+}
+
+TEST_F(PigmorerRunnerTest, AnEarlierIndexThatCannotBePutBackIsNamedWhereItIs)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.Write("out.bam", "earlier copy");
+    dir_.Write("out.bam.bai", "earlier index");
+    const Nuvora::CLI_v2::internal::CommandLineParser parser{PigmorerInterface()};
+    const auto results = parser.Parse({"pigmora", info, in, out});
+
+    // The copy's move fails, and by then a folder holds the index's name.
+    const auto failing = [&](const char*, const char*) {
+        fs::create_directories(out + ".bai/taken");
+        errno = EACCES;
+        return -1;
+    };
+    std::string message;
+    try {
+        Nuvora::Selvo::internal::PigmorerRunner(results, failing);
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+    }
+    std::string aside;
+    for (const auto& entry : fs::directory_iterator{dir_.Path()}) {
+        if (entry.path().filename().string().starts_with("out.bam.bai.previous."))
+            aside = entry.path().string();
+    }
+    ASSERT_NE(aside, "") << message;
+    EXPECT_EQ(ReadFile(aside), "earlier index");
+    EXPECT_NE(message.find("could not move temporary file to its target name"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("\nthe earlier index " + out + ".bai could not be put back ("),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(message.ends_with("); it is now " + aside)) << message;
+    EXPECT_EQ(ReadFile(out), "earlier copy");
 }
