@@ -40,7 +40,7 @@ void Generate(const std::string& filename, int64_t megabytes)
             // Mostly high qualities with some spread, like accurate long reads.
             qualities[i] = (r >> 2) % 8 == 0 ? static_cast<char>('!' + (r >> 5) % 60) : '~';
         }
-        const std::string name = "@m84011_220902_175841_s1/" + std::to_string(zmw) + "/ccs";
+        const std::string name = "@movie1/" + std::to_string(zmw) + "/ccs";
         out << name << '\n' << bases << "\n+\n" << qualities << '\n';
         written += static_cast<int64_t>(name.size() + 2 * n + 5);
     }

@@ -264,13 +264,13 @@ def main():
             for seq, chimera, origin in records:
                 hole += 1
                 if chimera:
-                    chimera_log.write(f"{sample}\tm84001_{sample}/{hole}/ccs\t{chimera}\n")
+                    chimera_log.write(f"{sample}\tmovie1_{sample}/{hole}/ccs\t{chimera}\n")
                 qv = rng.randint(20, 40)
                 forward = rng.random() < 0.5
                 if read_table:
-                    read_table.write(f"{sample}\tm84001_{sample}/{hole}/ccs\t{origin}\t{'+' if forward else '-'}\n")
+                    read_table.write(f"{sample}\tmovie1_{sample}/{hole}/ccs\t{origin}\t{'+' if forward else '-'}\n")
                 read = sequencing_errors(rng, seq if forward else revcomp(seq), qv)
-                out.write(f"@m84001_{sample}/{hole}/ccs\n{read}\n+\n{quals.make(rng, qv, len(read))}\n")
+                out.write(f"@movie1_{sample}/{hole}/ccs\n{read}\n+\n{quals.make(rng, qv, len(read))}\n")
         if s < p["bgzip"]:
             run(["bgzip", "-f", "-i", path])
             path += ".gz"

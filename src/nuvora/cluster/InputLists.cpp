@@ -2,20 +2,29 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "logging/LogMessage.h"
-#include "rellix/files/ReadFofnLines.h"
+#include "nuvora/cluster/ReadInfoField.h"
+#include "utility/BoundedLineReader.h"
 #include "utility/StringUtils.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
+/// Outside text as a message quotes it: in double quotes, cut short.
 std::string Quoted(const std::string& text)
 {
-    return '"' + text + '"';
+    return '"' + Utility::Excerpt(text) + '"';
+}
+
+/// Where a list entry stands, for messages: "reads.fofn, line 3: ", or
+/// "line 3: " for a list without a name.
+std::string LineOf(const std::string& listName, size_t line)
+{
+    return (listName.empty() ? "" : Utility::Excerpt(listName) + ", ") + "line " +
+           std::to_string(line) + ": ";
 }
 
 bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suffixes)
@@ -70,7 +79,7 @@ std::vector<std::string> ExpandInputFiles(const std::string& path)
     if (EndsWithAny(path, {"fasta", "fa", "fastq", "fq"})) return {path};
     if (path.ends_with("fofn")) {
         auto files = ReadFileList(path);
-        CheckFilesReadable(files);
+        CheckFilesReadable(files, path);
         return files;
     }
     throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " + Quoted(path));
@@ -101,37 +110,42 @@ std::vector<std::string> ReadFileList(const std::string& path)
         throw std::runtime_error("Cannot open file: " + Quoted(path) + " is a directory.");
     std::ifstream file{path};
     if (!file) throw std::runtime_error("Cannot open file: " + Quoted(path));
-    std::stringstream content;
-    content << file.rdbuf();
-    return ReadFofnLines(content, path);
+    return ReadFofnLines(file, path);
 }
 
 std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName)
 {
-    auto entries = BAM::ReadFofnLines(in);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto& line = entries[i];
+    std::vector<std::string> entries;
+    // Room for the longest entry and the carriage return of a CR LF line end.
+    Utility::BoundedLineReader lines{in, kReadInfoFieldLimit + 1};
+    for (std::string line; lines.Next(line);) {
+        const auto where = [&] { return LineOf(listName, entries.size() + 1); };
         // Lists written on Windows end their lines in CR LF.
-        if (line.ends_with('\r')) line.pop_back();
-        const auto where = [&] {
-            return (listName.empty() ? "" : listName + ", ") + "line " + std::to_string(i + 1) +
-                   ": ";
-        };
-        if (line.empty()) throw std::runtime_error(where() + "Empty line.");
-        if (line.find(' ') != std::string::npos) {
-            throw std::runtime_error(where() +
-                                     "Unexpected whitespace: " + Quoted(Utility::Excerpt(line)));
+        if (!lines.TooLong() && line.ends_with('\r')) line.pop_back();
+        if (lines.TooLong() || line.size() > kReadInfoFieldLimit) {
+            throw std::runtime_error(
+                where() + "longer than " + std::to_string(kReadInfoFieldLimit) +
+                " bytes, more than any file path or group name: " + Quoted(line));
         }
+        if (line.empty()) throw std::runtime_error(where() + "Empty line.");
+        if (line.find(' ') != std::string::npos)
+            throw std::runtime_error(where() + "Unexpected whitespace: " + Quoted(line));
+        entries.push_back(std::move(line));
     }
     return entries;
 }
 
-void CheckFilesReadable(const std::vector<std::string>& paths)
+void CheckFilesReadable(const std::vector<std::string>& paths, const std::string& listName)
 {
-    for (const auto& path : paths) {
-        if (!std::ifstream{path}) throw std::runtime_error("Unable to open: " + path);
-        if (IsDirectory(path))
-            throw std::runtime_error("Unable to open: " + path + " is a directory.");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        const auto where = [&] { return listName.empty() ? "" : LineOf(listName, i + 1); };
+        if (!std::ifstream{path})
+            throw std::runtime_error(where() + "Unable to open: " + Utility::Excerpt(path));
+        if (IsDirectory(path)) {
+            throw std::runtime_error(where() + "Unable to open: " + Utility::Excerpt(path) +
+                                     " is a directory.");
+        }
     }
 }
 

@@ -27,13 +27,17 @@ void CheckInputFiles(const std::string& input, const std::string& kind);
 std::vector<std::string> ReadFileList(const std::string& path);
 
 /// The entries of a list, one per line; a line may end in CR LF. An entry may
-/// be neither empty nor contain a blank; tabs stay part of it. An error
-/// names the line ("reads.fofn, line 3: Empty line."; without a list name
-/// just "line 3: ...").
+/// be neither empty nor contain a blank; tabs stay part of it. An entry
+/// longer than kReadInfoFieldLimit (no path or name is) is refused as it is
+/// read, without reading the rest of its line. An error names the line
+/// ("reads.fofn, line 3: Empty line."; without a list name just
+/// "line 3: ...") and quotes at most the first 200 bytes of outside text.
 std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName = {});
 
-/// Fails on the first path that cannot be opened for reading.
-void CheckFilesReadable(const std::vector<std::string>& paths);
+/// Fails on the first path that cannot be opened for reading. With the name
+/// of the list the paths come from (entry i on line i + 1, as ReadFofnLines
+/// returns them), the error names the list and the line.
+void CheckFilesReadable(const std::vector<std::string>& paths, const std::string& listName = {});
 
 /// The group names listed in the file named by the option "off-target-groups";
 /// nothing when the option is empty.

@@ -43,9 +43,12 @@ TEST(InputListsTest, FofnLineRules)
     const auto a = dir.Write("a.fastq", "");
     const auto b = dir.Write("b.fastq", "");
     const auto missing = dir.File("missing.fastq");
+    const std::string tooLong =
+        "longer than 4096 bytes, more than any file path or group name: \"" +
+        std::string(200, 'x') + "...\"";
     struct Case {
         std::string content;
-        std::string error;  // empty: expands to a, b
+        std::string error;  // empty: expands to a, b; else follows "in.fofn, "
     };
     const std::vector<Case> table{
         {a + "\n" + b + "\n", ""},
@@ -56,19 +59,31 @@ TEST(InputListsTest, FofnLineRules)
         {a + "\n" + b + "\n" + "a b.fastq\n", "line 3: Unexpected whitespace: \"a b.fastq\""},
         {a + "\n" + std::string(300, 'x') + " y\n",
          "line 2: Unexpected whitespace: \"" + std::string(200, 'x') + "...\""},
-        {a + "\n" + missing + "\n", "Unable to open: " + missing},
+        {a + "\n" + missing + "\n", "line 2: Unable to open: " + missing},
+        // A path with a line break in it, listed as it stands.
+        {a + "\nsam\nple.fastq\n", "line 2: Unable to open: sam"},
+        // The longest entry a list may hold, quoted short.
+        {std::string(4096, 'x') + "\r\n",
+         "line 1: Unable to open: " + std::string(200, 'x') + "..."},
+        {a + "\n" + std::string(4097, 'x') + "\n", "line 2: " + tooLong},
+        {a + "\n" + std::string(4097, 'x') + "\r\n", "line 2: " + tooLong},
+        {a + "\n" + std::string(1 << 20, 'x') + "\n" + b + "\n", "line 2: " + tooLong},
     };
     const auto fofn = dir.File("in.fofn");
     for (const auto& [content, error] : table) {
         dir.Write("in.fofn", content);
         if (error.empty()) {
             EXPECT_EQ(ExpandInputFiles(fofn), (std::vector<std::string>{a, b}));
-        } else if (error.starts_with("line ")) {
-            EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), fofn + ", " + error) << content;
         } else {
-            EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }), error) << content;
+            const std::string message = Error([&] { ExpandInputFiles(fofn); });
+            EXPECT_EQ(message, fofn + ", " + error) << content.substr(0, 100);
+            EXPECT_LT(message.size(), 1024u);
         }
     }
+    // Neither is the name of a list quoted whole.
+    std::istringstream gap{"a\n\n"};
+    EXPECT_EQ(Error([&] { ReadFofnLines(gap, std::string(300, 'l')); }),
+              std::string(200, 'l') + "..., line 2: Empty line.");
 }
 
 TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
@@ -95,7 +110,7 @@ TEST(InputListsTest, DirectoriesAreNoLists)
     std::filesystem::create_directories(listed);
     const auto fofn = dir.Write("in.fofn", listed + "\n");
     EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }),
-              "Unable to open: " + listed + " is a directory.");
+              fofn + ", line 1: Unable to open: " + listed + " is a directory.");
 }
 
 TEST(InputListsTest, InputPathsTheReadTableCouldNotHoldAreRefused)

@@ -42,9 +42,11 @@ int KivRunner(const CLI_v2::Results& results)
     }
     CheckOutputsAreNoInputs(settings);
 
-    // Input paths the read table could not hold are refused before any work.
+    // Input paths and guide names the read table could not hold are refused
+    // before any work; read names as each read is first seen.
     CheckInputFiles(settings.guideInput, "Guide");
     CheckInputFiles(settings.readInput, "Read");
+    CheckIndexedNames(settings.guideInput);
 
     const auto guides = GetGuideInfo(settings.guideInput, KmerSizeByte(settings), settings.noHpc);
     const auto offTargetGroups = ReadOffTargetGroups(settings.offTargetGroups);

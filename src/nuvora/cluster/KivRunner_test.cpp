@@ -10,6 +10,8 @@
 #include "nuvora/cluster/ReverseComplement.h"
 #include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/cluster/testing/SequenceFixtures.h"
+#include "nuvora/pigmora/PigmorerReadInfo.h"
+#include "nuvora/pigmora/PigmorerSettings.h"
 #include "rellix/fastx/FaiIndex.h"
 #include "rellix/testing/DamagedIndex.h"
 
@@ -166,6 +168,60 @@ TEST(KivRunnerTest, InputPathsTheReadTableCouldNotHoldAreRefusedBeforeAnythingIs
                                    "_failed_cluster_sequences.fasta"})
             EXPECT_FALSE(std::filesystem::exists(out + suffix));
     }
+}
+
+TEST(KivRunnerTest, NamesTheReadTableCouldNotHoldAreRefused)
+{
+    const TwoLoci fixture;
+    std::mt19937 random{11};
+    const auto a = RandomBases(random, 500);
+    const auto b = RandomBases(random, 500);
+    const auto& dir = fixture.dir;
+    const auto tooLong = [](size_t bytes, char c, const std::string& file, int record) {
+        return "The name of record " + std::to_string(record) + " of \"" + file + "\" has " +
+               std::to_string(bytes) + " bytes, more than the 4096 a field of the read " +
+               "information table holds: \"" + std::string(200, c) + "...\". Shorten the name.";
+    };
+    const auto indexedReads = [&](const std::string& name, const std::string& readName) {
+        const auto file = WriteFastq(dir, name, {{"ra1", a}, {readName, b}});
+        Nuvora::BAM::FaiIndex::Create(file);
+        return file;
+    };
+    const auto longGuides = WriteIndexedFasta(
+        dir, "long.fasta", {{"a_1|locusA", a}, {std::string(60000, 'g') + "|locusB", b}});
+    const auto longRead = indexedReads("long.fastq", std::string(4097, 'r'));
+    struct Case {
+        std::string guides, reads, error;
+        bool guidesRead;  ///< whether the guides were read before the refusal
+    };
+    const std::vector<Case> table{
+        {longGuides, fixture.reads, tooLong(60007, 'g', longGuides, 2), false},
+        {fixture.guides, longRead, tooLong(4097, 'r', longRead, 2), true},
+    };
+    const auto out = dir.File("out");
+    for (const auto& [guides, reads, error, guidesRead] : table) {
+        const auto run = RunCluster(dir, {"--log-level", "INFO", guides, reads, out});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with("tovra cluster ERROR: " + error + "\n")) << run.err;
+        EXPECT_LT(run.err.size() - run.err.rfind("FATAL"), 1024u);
+        EXPECT_EQ(run.err.find("GraphProcessing") != std::string::npos, guidesRead) << run.err;
+        for (const char* suffix : {"_read_info.txt", "_passed_cluster_sequences.fasta",
+                                   "_failed_cluster_sequences.fasta"})
+            EXPECT_FALSE(std::filesystem::exists(out + suffix));
+    }
+
+    // Names of the bound itself pass, and "tovra pigmora" reads the table.
+    const std::string guideName = std::string(4096 - 7, 'g') + "|locusB";
+    const auto guides =
+        WriteIndexedFasta(dir, "longest.fasta", {{"a_1|locusA", a}, {guideName, b}});
+    const std::string readName(4096, 'r');
+    const auto run = RunCluster(dir, {guides, indexedReads("longest.fastq", readName), out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Nuvora::Selvo::PigmorerSettings settings;
+    settings.readInfoFile = out + "_read_info.txt";
+    const auto readInfo = Nuvora::Selvo::loadReadInfo(settings);
+    ASSERT_EQ(readInfo.count(readName), 1u);
+    EXPECT_EQ(readInfo.at(readName).guide, "locusB");
 }
 
 TEST(KivRunnerTest, AnUnreadableGuideFileIsNamedAsItself)

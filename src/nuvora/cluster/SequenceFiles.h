@@ -19,7 +19,17 @@ namespace Selvo {
 void CheckSequenceText(const std::string& file);
 
 /// Throws std::runtime_error naming the file and the record (its number from
-/// 1) when the record has no name, or is a FASTQ record whose quality count
+/// 1) when the record has no name, or a name longer than a field of the read
+/// information table holds (kReadInfoFieldLimit).
+void CheckRecordName(const std::string& file, uint64_t number, const std::string& name);
+
+/// Checks the names of every record of the guide or read input as the FAI
+/// indexes of its files list them (CheckRecordName), before any record is
+/// read. The indexes' own errors pass through.
+void CheckIndexedNames(const std::string& input);
+
+/// Checks the record's name (CheckRecordName) and throws std::runtime_error
+/// naming the file and the record when it is a FASTQ record whose quality count
 /// differs from its base count; pass qualities -1 for a FASTA record.
 void CheckSequenceRecord(const std::string& file, uint64_t number, const std::string& name,
                          size_t bases, int64_t qualities);

@@ -104,9 +104,9 @@ TEST(ReadVariantsTest, RandomStarts)
 
 TEST(ReadVariantsTest, RandomStartsDependOnlyOnTheName)
 {
-    ReadVariants read{"m84001_s1/7/ccs", 1, 2};
-    ReadVariants sameName{"m84001_s1/7/ccs", 9, 5};
-    ReadVariants other{"m84001_s1/8/ccs", 1, 2};
+    ReadVariants read{"movie1_s1/7/ccs", 1, 2};
+    ReadVariants sameName{"movie1_s1/7/ccs", 9, 5};
+    ReadVariants other{"movie1_s1/8/ccs", 1, 2};
     read.InitClusterProbabilities(4);
     sameName.InitClusterProbabilities(4);
     other.InitClusterProbabilities(4);
@@ -115,12 +115,12 @@ TEST(ReadVariantsTest, RandomStartsDependOnlyOnTheName)
     EXPECT_NE(read.ClusterProbability(0), other.ClusterProbability(0));
     // The same on every build: the name's hash is computed by the record, not
     // by std::hash, and the Mersenne Twister's output is fixed by the standard.
-    EXPECT_DOUBLE_EQ(read.ClusterProbability(0), 0.27571184448657621);
+    EXPECT_DOUBLE_EQ(read.ClusterProbability(0), 0.67139475814477545);
 
     read.InitSeededClusterProbabilities(3, 1);
     sameName.InitSeededClusterProbabilities(3, 1);
     EXPECT_EQ(read.ClusterProbability(2), sameName.ClusterProbability(2));
-    EXPECT_DOUBLE_EQ(read.ClusterProbability(0), 0.13763118461251314);
+    EXPECT_DOUBLE_EQ(read.ClusterProbability(0), 0.33586911730700175);
 }
 
 TEST(ReadVariantsTest, OutOfRangeIndexesAreRefused)

@@ -14,7 +14,7 @@ TEST(ReadGroupIdTest, IdsAreTheLeadingDigitsOfTheMd5OfMovieAndReadType)
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5Hex("m1//SUBREAD"), "a09d3ff62c20e0aacbb4587cf2cac4af");
     EXPECT_EQ(ComputeReadGroupId("m1", "SUBREAD"), "a09d3ff6");
-    EXPECT_EQ(ComputeReadGroupId("m54006_160101_000000", "CCS"), "b94b87ce");
+    EXPECT_EQ(ComputeReadGroupId("movieA", "CCS"), "54f3b063");
     EXPECT_EQ(ComputeBarcodedReadGroupId("m1", "SUBREAD", "3--7"), "a7645946/3--7");
     EXPECT_EQ(ComputeBarcodedReadGroupId("m1", "SUBREAD", std::pair<int16_t, int16_t>{3, 7}),
               "a7645946/3--7");

@@ -40,7 +40,7 @@ private:
 RawBamRecord SampleRecord()
 {
     RawBamRecord record;
-    record.SetName("m64011_190228_190319/17/ccs")
+    record.SetName("movieA/17/ccs")
         .SetReferenceId(0)
         .SetPosition(99)
         .SetMapQuality(60)
@@ -144,7 +144,7 @@ TEST(RawBamRecordTest, WrittenByHtslibAndReadBack)
     testing::RunCommand("samtools view '" + dir.File("one.bam") + "' > '" + dir.File("one.sam") +
                         "'");
     EXPECT_EQ(testing::ReadFile(dir.File("one.sam")),
-              "m64011_190228_190319/17/ccs\t16\tchr1\t100\t60\t2S5=1X2I3=\t*\t0\t0\t"
+              "movieA/17/ccs\t16\tchr1\t100\t60\t2S5=1X2I3=\t*\t0\t0\t"
               "ACGTACGTACGTN\t!+5?I~!+5?I~!\tzm:i:17\trq:f:0.99\tRG:Z:abc\tXA:A:Q\t"
               "bc:B:S,3,4\tXH:H:BEEF\tsn:B:f,4.5,6.25\tXc:B:c,-1,2\n");
 }

@@ -1,0 +1,43 @@
+#include "utility/BoundedLineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Nuvora::Utility::BoundedLineReader;
+
+namespace {
+
+/// The lines read with a bound of 4, a too-long one marked by a trailing "!"
+/// (reading stops there).
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::istringstream in{text};
+    BoundedLineReader reader{in, 4};
+    std::vector<std::string> lines;
+    for (std::string line; reader.Next(line);) {
+        lines.push_back(reader.TooLong() ? line + "!" : line);
+        if (reader.TooLong()) break;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(BoundedLineReaderTest, ReadsLinesUpToTheBoundAndStopsAtALongerOne)
+{
+    using Strings = std::vector<std::string>;
+    const std::vector<std::pair<std::string, Strings>> table{
+        {"", {}},
+        {"\n", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"abcd\nabcd", {"abcd", "abcd"}},
+        {"ab\r\n", {"ab\r"}},
+        {"abcde\nx\n", {"abcd!"}},
+        {"a\nabcde", {"a", "abcd!"}},
+        {"a\n" + std::string(1 << 20, 'x') + "\nb\n", {"a", "xxxx!"}},
+    };
+    for (const auto& [text, lines] : table) EXPECT_EQ(Lines(text), lines) << text.substr(0, 20);
+}
