@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 #include "rellix/dataset/BamFileChemistries.h"
 #include "rellix/dataset/DataSetIO.h"
+#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/FilterIntervals.h"
 #include "rellix/dataset/ResourceIds.h"
 #include "rellix/files/FileUtilities.h"
@@ -48,15 +48,6 @@ std::unique_ptr<DataSetBase> MakeRoot(const DataSetKind kind)
     return internal::MakeDataSet(name);
 }
 
-// A list or FOFN dataset is relative to the working directory; its first
-// dataset may have been relative to an XML file's directory.
-void MoveToWorkingDirectory(DataSetBase& root)
-{
-    const std::string workingDirectory = FileUtilities::CurrentWorkingDirectory();
-    internal::RebaseResourceIds(root, root.Path(), workingDirectory);
-    root.SetPath(workingDirectory);
-}
-
 bool ContainsIgnoringCase(const std::string& text, const std::string& word)
 {
     const auto upper = [](const char c) { return std::toupper(static_cast<unsigned char>(c)); };
@@ -65,19 +56,10 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& word)
            text.end();
 }
 
-// A resource's id names a file in its own directory; one that has none yet
-// (put in place by hand) is taken to be in the dataset's.
-std::string ResolveIn(const std::string& id, const ExternalResource& resource,
-                      const std::string& path)
-{
-    return internal::ResolveResourceId(id,
-                                       resource.Directory().empty() ? path : resource.Directory());
-}
-
 // Depth first, each resource before its indices and then its nested
 // resources: with a stack of lists being walked rather than recursion, so
 // that any depth of nesting is walked.
-std::vector<std::string> CollectFiles(const ExternalResources& top, const std::string& path)
+std::vector<std::string> CollectFiles(const ExternalResources& top)
 {
     struct Walk {
         const ExternalResources* list;
@@ -92,9 +74,9 @@ std::vector<std::string> CollectFiles(const ExternalResources& top, const std::s
             continue;
         }
         const ExternalResource& resource = (*walk.list)[walk.next++];
-        files.push_back(ResolveIn(resource.ResourceId(), resource, path));
+        files.push_back(resource.Resolve(resource.ResourceId()));
         for (const FileIndex& index : resource.FileIndices())
-            files.push_back(ResolveIn(index.ResourceId(), resource, path));
+            files.push_back(resource.Resolve(index.ResourceId()));
         const ExternalResources& nested = resource.ExternalResources();
         if (nested.ChildCount() > 0) pending.push_back({&nested, 0});
     }
@@ -111,21 +93,20 @@ DataSet::DataSet(const BamFile& bamFile) : root_{DataSetIO::FromUri(bamFile.File
 
 DataSet::DataSet(const std::string& filename) : root_{DataSetIO::FromUri(filename)}
 {
+    // A dataset read from one XML file has that file's directory as path
+    // (DataSetIO); one of a FOFN or a data file the working directory.
     for (const char* suffix : {".fofn", ".bam", ".fasta", ".fa"}) {
         if (EndsWithIgnoringCase(filename, suffix)) {
-            MoveToWorkingDirectory(*root_);
+            root_->SetPath(FileUtilities::CurrentWorkingDirectory());
             return;
         }
     }
-    if (EndsWithIgnoringCase(filename, ".xml")) {
-        root_->SetReadFromXmlFile(true);
-        root_->SetPath(FileUtilities::DirectoryOf(filename));
-    }
+    if (EndsWithIgnoringCase(filename, ".xml")) root_->SetReadFromXmlFile(true);
 }
 
 DataSet::DataSet(const std::vector<std::string>& filenames) : root_{DataSetIO::FromUris(filenames)}
 {
-    MoveToWorkingDirectory(*root_);
+    root_->SetPath(FileUtilities::CurrentWorkingDirectory());
 }
 
 DataSet::DataSet(std::unique_ptr<DataSetBase> root) : root_{std::move(root)} {}
@@ -137,13 +118,9 @@ DataSet DataSet::FromXml(const std::string& xml)
     return dataset;
 }
 
-DataSet::DataSet(const DataSet& other)
+DataSet::DataSet(const DataSet& other) : root_{std::make_unique<DataSetBase>(*other.root_)}
 {
-    std::ostringstream xml;
-    DataSetIO::ToStream(*other.root_, xml, 1);
-    root_ = DataSetIO::FromXmlString(xml.str());
-    root_->SetPath(other.root_->Path());
-    root_->SetReadFromXmlFile(other.root_->ReadFromXmlFile());
+    internal::DeepenChildren(*root_);
 }
 
 DataSet& DataSet::operator=(const DataSet& other)
@@ -327,7 +304,7 @@ std::vector<std::string> DataSet::ResolvedResourceIds() const
 {
     std::vector<std::string> files;
     for (const ExternalResource& resource : ExternalResources())
-        files.push_back(ResolveIn(resource.ResourceId(), resource, root_->Path()));
+        files.push_back(resource.Resolve(resource.ResourceId()));
     return files;
 }
 
@@ -336,7 +313,7 @@ std::vector<std::string> DataSet::BamFilenames() const
     std::vector<std::string> files;
     for (const ExternalResource& resource : ExternalResources())
         if (ContainsIgnoringCase(resource.MetaType(), "bam"))
-            files.push_back(ResolveIn(resource.ResourceId(), resource, root_->Path()));
+            files.push_back(resource.Resolve(resource.ResourceId()));
     return files;
 }
 
@@ -345,13 +322,13 @@ std::vector<std::string> DataSet::FastaFiles() const
     std::vector<std::string> files;
     for (const ExternalResource& resource : ExternalResources())
         if (ContainsIgnoringCase(resource.MetaType(), "fasta"))
-            files.push_back(ResolveIn(resource.ResourceId(), resource, root_->Path()));
+            files.push_back(resource.Resolve(resource.ResourceId()));
     return files;
 }
 
 std::vector<std::string> DataSet::AllFiles() const
 {
-    return CollectFiles(ExternalResources(), root_->Path());
+    return CollectFiles(ExternalResources());
 }
 
 std::vector<BamFile> DataSet::BamFiles() const

@@ -24,14 +24,14 @@ namespace BAM {
 /// file name (".xml", ".fofn", ".bam", ".fasta" or ".fa", see DataSetIO) or
 /// a list of them, and saved as dataset XML.
 ///
-/// It owns its root element alone, and a copy is deep. Relative resource ids
-/// are relative to the dataset's path: an XML file's directory for a dataset
-/// read from one, the working directory for the other inputs, stored as an
-/// absolute path so that a later change of working directory changes
-/// nothing. Resources that
-/// come from a dataset with another path (an XML file loaded through a FOFN
-/// or a list, or merged with +=) are resolved against that path on the way
-/// in, so that a relative id never names a file in the wrong directory.
+/// It owns its root element alone, and a copy is deep. A relative resource id
+/// is relative to its resource's directory (ExternalResource::Directory): the
+/// directory of the XML file it was read from, or the path of the dataset
+/// the program added it to, kept through copies, merges, sub-datasets and
+/// saves, so that an id names one file wherever it goes. The dataset's path
+/// is an XML file's directory for a dataset read from one, the working
+/// directory for the other inputs, absolute so that a later change of
+/// working directory changes nothing.
 ///
 /// The getters of attributes and children are the same on a const dataset
 /// and give modifiable references: reading an absent one adds it empty, and
@@ -59,8 +59,8 @@ public:
     /// Reads the dataset from XML text; its path is the working directory.
     static DataSet FromXml(const std::string& xml);
 
-    /// A deep copy, made by writing the other as XML and reading it back; it
-    /// keeps the other's path and read-from-XML flag.
+    /// A deep copy, element by element; it keeps the other's path and
+    /// read-from-XML flag, and its resources their directories.
     DataSet(const DataSet& other);
     DataSet& operator=(const DataSet& other);
     DataSet(DataSet&& other) noexcept;
@@ -129,8 +129,8 @@ public:
     const NamespaceTable& Namespaces() const;
     NamespaceTable& Namespaces();
 
-    /// The directory that relative resource ids are relative to, absolute
-    /// and as the file system names it (links resolved).
+    /// The dataset's directory, absolute and as the file system names it
+    /// (links resolved); resources the program adds take it.
     const std::string& Path() const;
 
     // --- files ---
@@ -140,10 +140,8 @@ public:
     /// joined to the path (a leading "./" dropped).
     std::string ResolvePath(const std::string& resourceId) const;
 
-    /// The resolved ids of the top-level resources, in order: each against
-    /// its resource's directory (ExternalResource::Directory), as
-    /// ExternalResource::ToBamFile resolves it; that is the path for every
-    /// resource loaded with the dataset or added to its list.
+    /// The resolved ids of the top-level resources, in order, each as
+    /// ExternalResource::Resolve names it (and ToBamFile opens it).
     std::vector<std::string> ResolvedResourceIds() const;
     /// Those whose "MetaType" contains "bam", in any letter case.
     std::vector<std::string> BamFilenames() const;
@@ -173,9 +171,9 @@ public:
 
     // --- saving ---
 
-    /// Path mode 0 writes relative resource ids resolved against the path,
-    /// unless the dataset was read from an XML file; any other mode writes
-    /// them as stored.
+    /// Path mode 0 writes resource ids as full paths, unless the dataset was
+    /// read from an XML file; otherwise a saved file names each relative one
+    /// from its own directory (see DataSetIO::ToFile), a stream as stored.
     void Save(const std::string& filename, int32_t pathMode) const;
     void SaveToStream(std::ostream& out, int32_t pathMode) const;
 

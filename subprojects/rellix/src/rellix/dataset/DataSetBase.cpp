@@ -1,7 +1,5 @@
 #include "rellix/dataset/DataSetBase.h"
 
-#include <functional>
-#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -97,14 +95,14 @@ DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
 
 DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
                          internal::FromInputXml tag, const SchemaNamespace ns)
-    : StrictEntityType{metaType, label, tag, ns}, path_{FileUtilities::CurrentWorkingDirectory()}
+    : StrictEntityType{metaType, label, tag, ns}
 {
 }
 
 void DataSetBase::SetPath(const std::string& path)
 {
     path_ = internal::RealDirectory(path);
-    internal::SetResourceDirectories(*this, path_);
+    internal::TakeInResources(*this, path_);
 }
 
 std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName)
@@ -127,7 +125,7 @@ ExternalResources& DataSetBase::ExternalResources()
 {
     if (IndexOfChild("ExternalResources") < 0) AddChild(BAM::ExternalResources{});
     BAM::ExternalResources& resources = ChildByLabel<BAM::ExternalResources>("ExternalResources");
-    resources.SetDirectory(path_);
+    internal::TakeInResources(resources, path_);
     return resources;
 }
 
@@ -138,7 +136,7 @@ DataSetBase& DataSetBase::ExternalResources(const BAM::ExternalResources& resour
     // The copy shares the given list's resources: they enter this dataset
     // as copies of their own.
     internal::DeepenChildren(list);
-    internal::SetResourceDirectories(list, path_);
+    internal::TakeInResources(list, path_);
     return *this;
 }
 
@@ -229,35 +227,33 @@ DataSetBase& DataSetBase::Merge(const std::vector<const DataSetBase*>& others)
     }
 
     // Copy the others first: one may be a dataset that this one holds. Their
-    // relative resource ids are relative to their own paths, so they are
-    // moved onto this one's before they are compared with ours or taken over.
+    // resources keep their directories; those the program added to them
+    // since take their paths.
     std::vector<std::shared_ptr<DataSetBase>> copies;
     copies.reserve(others.size());
     for (const DataSetBase* other : others) {
         auto copy = std::make_shared<DataSetBase>(*other);
         internal::DeepenChildren(*copy);
-        internal::RebaseResourceIds(*copy, other->Path(), Path());
-        copy->path_ = path_;
-        internal::SetResourceDirectories(*copy, path_);
+        internal::TakeInResources(*copy, copy->Path());
         copies.push_back(std::move(copy));
     }
 
-    // One set of the listed ids for all: merging n datasets is linear in n.
+    // Their resources are merged as one list: merging n datasets is linear
+    // in n.
     DataSetMetadata& metadata = Metadata();
     BAM::ExternalResources& resources = ExternalResources();
-    std::set<std::string> ids;
-    for (const ExternalResource& resource : resources) ids.insert(resource.ResourceId());
+    BAM::ExternalResources theirs;
     BAM::Filters& filters = Filters();
     BAM::SubDataSets& subDataSets = SubDataSets();
     for (auto& copy : copies) {
         const DataSetBase& merged = *copy;
         metadata += merged.Metadata();
-        for (const ExternalResource& resource : merged.ExternalResources())
-            if (ids.insert(resource.ResourceId()).second)
-                resources.Children().push_back(internal::DeepCopy(resource));
+        for (const auto& resource : merged.ExternalResources().Children())
+            theirs.Children().push_back(resource);
         filters += merged.Filters();
         subDataSets.Children().push_back(std::move(copy));
     }
+    resources += theirs;
     return *this;
 }
 

@@ -19,9 +19,7 @@ class SubDataSets;
 
 /// The root element of a dataset document ("DataSet", the generic dataset,
 /// or one of the typed datasets derived from it), with the document's
-/// namespace table, the directory that relative resource ids are relative to
-/// (the working directory when made) and whether it was loaded from an XML
-/// file.
+/// namespace table, its path and whether it was loaded from an XML file.
 ///
 /// Its typed children are the resources, filters, metadata and sub-datasets.
 /// A copy shares the children of its source, as every element does.
@@ -43,20 +41,30 @@ public:
     const NamespaceTable& Namespaces() const { return namespaces_; }
     NamespaceTable& Namespaces() { return namespaces_; }
 
-    /// An absolute directory as the file system names it (links resolved).
+    /// The dataset's directory, absolute as the file system names it (links
+    /// resolved): that of the document it was read from, else the working
+    /// directory when it was made. Resources the program makes take it when
+    /// they enter the dataset (ExternalResource::Directory). Empty for a
+    /// dataset read from a document until the load sets it.
     const std::string& Path() const { return path_; }
-    /// Stores the directory as Path() names it (see internal::RealDirectory)
-    /// and gives it to every resource in the tree as the directory its
-    /// relative id is relative to (ExternalResource::Directory): meant for a
-    /// dataset being loaded, whose resources enter it now.
+    /// Stores the directory as Path() names it (see internal::RealDirectory);
+    /// every resource and dataset in the tree that has no directory yet
+    /// takes it (internal::TakeInResources): those of a document being
+    /// loaded. Others keep theirs.
     void SetPath(const std::string& path);
+    /// Takes the directory unless the dataset has one.
+    void TakePath(const std::string& path)
+    {
+        if (path_.empty()) path_ = path;
+    }
 
     bool ReadFromXmlFile() const { return readFromXmlFile_; }
     void SetReadFromXmlFile(bool readFromXmlFile) { readFromXmlFile_ = readFromXmlFile; }
 
     /// The read form throws std::out_of_range when the root lists no
-    /// resources. Resources that enter the list (ExternalResources::Add, +=,
-    /// the setter) take the dataset's path as their directory.
+    /// resources. The mutable form and the setter give every resource in the
+    /// list that has no directory yet (made by the program, added since) the
+    /// dataset's path.
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     DataSetBase& ExternalResources(const BAM::ExternalResources& resources);
@@ -77,12 +85,10 @@ public:
 
     /// Merges the other dataset into this one: its counts are added, its new
     /// resources and all its filters appended, and a deep copy of it is
-    /// appended as a sub-dataset. When the other has another path, its
-    /// relative resource ids (in the resources taken over and in the
-    /// sub-dataset) are first resolved against that path, made absolute; the
-    /// copies then take this path as their directory. The other must be of this
-    /// root's type or the generic "DataSet", must list resources, must not be this root, and its
-    /// counts must add up; all of it is checked before anything changes (std::runtime_error,
+    /// appended as a sub-dataset; its resources keep their directories. The
+    /// other must be of this root's type or the generic "DataSet", must list
+    /// resources, must not be this root, and its counts must add up; all of
+    /// it is checked before anything changes (std::runtime_error,
     /// std::out_of_range or std::bad_cast otherwise).
     DataSetBase& operator+=(const DataSetBase& other);
 

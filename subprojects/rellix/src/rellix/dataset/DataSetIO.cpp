@@ -158,22 +158,27 @@ std::optional<std::string> LoadNames(const std::vector<std::string>& names, Load
     return first;
 }
 
-// The document as saved at the file name: ids written as stored are moved so
-// that they name the same files from the file's own directory.
-std::string DocumentText(const DataSetBase& dataset, const std::string& filename,
+// The document as saved at the file name, or on a stream (no file name):
+// every id names the file its resource names (ExternalResource::Directory),
+// as a full path by path mode 0 (unless read from XML), else relative to the
+// file's real directory; on a stream, as stored.
+std::string DocumentText(const DataSetBase& dataset, const std::string* filename,
                          const int32_t pathMode)
 {
     std::ostringstream xml;
-    const bool idsAsStored = dataset.ReadFromXmlFile() || pathMode != 0;
-    const std::string directory = FileUtilities::DirectoryOf(filename);
-    if (idsAsStored && !internal::NamesSameDirectory(dataset.Path(), directory)) {
-        DataSetBase copy{dataset};
-        internal::DeepenChildren(copy);
-        internal::RelocateResourceIds(copy, dataset.Path(), directory);
-        XmlWriter::ToStream(copy, xml, pathMode);
-    } else {
+    const bool fullPaths = !dataset.ReadFromXmlFile() && pathMode == 0;
+    if (!fullPaths && !filename) {
         XmlWriter::ToStream(dataset, xml, pathMode);
+        return xml.str();
     }
+    DataSetBase copy{dataset};
+    internal::DeepenChildren(copy);
+    if (fullPaths)
+        internal::ResolveResourceIds(copy, copy.Path());
+    else
+        internal::RelocateResourceIds(
+            copy, copy.Path(), internal::RealDirectory(FileUtilities::DirectoryOf(*filename)));
+    XmlWriter::ToStream(copy, xml, pathMode);
     return xml.str();
 }
 
@@ -215,8 +220,8 @@ std::unique_ptr<DataSetBase> DataSetIO::FromXmlString(const std::string& xml)
         throw std::runtime_error{"[rellix] dataset I/O ERROR: cannot load from empty XML string"};
     std::istringstream in{xml};
     std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in);
-    // Its resources enter it now, in the working directory it was made in.
-    dataset->SetPath(dataset->Path());
+    // Its resources enter it now, in the working directory.
+    dataset->SetPath(FileUtilities::CurrentWorkingDirectory());
     return dataset;
 }
 
@@ -224,7 +229,7 @@ void DataSetIO::ToFile(const DataSetBase& dataset, const std::string& filename,
                        const int32_t pathMode)
 {
     // Built before any file is touched: a writer error leaves nothing behind.
-    const std::string bytes = DocumentText(dataset, filename, pathMode);
+    const std::string bytes = DocumentText(dataset, &filename, pathMode);
 
     TempFile file{filename};
     errno = 0;
@@ -245,7 +250,7 @@ void DataSetIO::ToFile(const std::unique_ptr<DataSetBase>& dataset, const std::s
 
 void DataSetIO::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode)
 {
-    XmlWriter::ToStream(dataset, out, pathMode);
+    out << DocumentText(dataset, nullptr, pathMode);
 }
 
 void DataSetIO::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,

@@ -19,8 +19,8 @@ namespace BAM {
 /// (coordinate-sorted) or a subread set listing the file, ".fofn" loads every name it lists
 /// (relative to its own directory) and ".fasta" or ".fa" becomes a reference set listing the file,
 /// which is not opened; all but XML get the working directory as path. Several names are loaded in
-/// order and merged into the first, which moves the relative resource ids of a dataset with another
-/// path onto the first's (see DataSetBase::operator+=).
+/// order and merged into the first (see DataSetBase::operator+=); every resource keeps the
+/// directory of the document it was read from.
 ///
 /// Failures are std::runtime_error (or the errors of the BAM file and XML
 /// reader), "[rellix] dataset I/O ERROR: ..." naming the file.
@@ -44,9 +44,11 @@ public:
     static std::unique_ptr<DataSetBase> FromUris(const std::vector<std::string>& names);
     static std::unique_ptr<DataSetBase> FromXmlString(const std::string& xml);
 
-    /// Relative resource ids written as stored (see XmlWriter) are rewritten
-    /// relative to the file's directory when that is not the dataset's path,
-    /// so that the saved document names the same files.
+    /// Every resource id names the file its resource names (see
+    /// ExternalResource::Resolve): by path mode 0, unless the dataset was
+    /// read from XML, as a full path; otherwise a relative id is rewritten
+    /// relative to the saved file's real directory, and kept as stored when
+    /// its resource's directory is that one.
     ///
     /// Writes the XML to a temporary file next to the target and renames it
     /// into place once every write and the close succeeded, so that a failed
@@ -56,7 +58,8 @@ public:
     static void ToFile(const std::unique_ptr<DataSetBase>& dataset, const std::string& filename,
                        int32_t pathMode);
 
-    /// The stream's state afterwards is not examined.
+    /// As ToFile, but ids that ToFile would write relative are written as
+    /// stored. The stream's state afterwards is not examined.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
                          int32_t pathMode);

@@ -12,11 +12,13 @@
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/NviTesting.h"
+#include "rellix/testing/ScopedWorkingDirectory.h"
 #include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ErrorOf;
 using Nuvora::BAM::testing::ReadFile;
+using Nuvora::BAM::testing::ScopedWorkingDirectory;
 using Nuvora::BAM::testing::TempDirectory;
 
 namespace {
@@ -105,7 +107,11 @@ TEST(DataSetIOTest, FofnEntriesAreResolvedAndMergedIntoTheFirst)
     // Each set's ids stay relative to its own XML file: the first set's
     // directory is the result's path, the set from sub/ names its own file.
     EXPECT_EQ(dataset->Path(), d);
-    EXPECT_EQ(Ids(*dataset), (std::vector<std::string>{"a.bam", d + "/sub/b.bam", "c.bam"}));
+    EXPECT_EQ(Ids(*dataset), (std::vector<std::string>{"a.bam", "b.bam", "c.bam"}));
+    std::vector<std::string> files;
+    for (const ExternalResource& resource : dataset->ExternalResources())
+        files.push_back(resource.Resolve(resource.ResourceId()));
+    EXPECT_EQ(files, (std::vector<std::string>{d + "/a.bam", d + "/sub/b.bam", d + "/c.bam"}));
     EXPECT_EQ(dataset->SubDataSets().ChildCount(), 2u);
 
     const std::string reversed = dir.Write("reversed.fofn", "generic.xml\none.xml");
@@ -198,8 +204,10 @@ TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
 {
     const TempDirectory dir;
     const std::string target = dir.Write("out.xml", std::string(100000, 'x'));
-    const auto dataset = DataSetIO::FromXmlString(SubreadSetXml("a.bam"));
-    dataset->SetPath(dir.Path().string());  // ids relative to the target's directory
+    const auto dataset = [&] {
+        const ScopedWorkingDirectory inDir{dir.Path()};  // ids relative to the target's
+        return DataSetIO::FromXmlString(SubreadSetXml("a.bam"));
+    }();
     DataSetIO::ToFile(dataset, target, 1);
 
     std::ostringstream expected;

@@ -1,8 +1,11 @@
 #include "rellix/dataset/DataSet.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -177,9 +180,10 @@ TEST(DataSetTest, RelativeIdsOfXmlFilesResolveAgainstTheirOwnDirectory)
         EXPECT_EQ(files, expected) << c.name;
         EXPECT_EQ(dataset.MergedHeader().ReadGroupIds(), (std::vector<std::string>{"rg_a", "rg_b"}))
             << c.name;
-        // The merged-in set keeps naming its own file once written out.
+        // The merged-in set keeps naming its own file.
         const auto& sub = dataset.SubDataSets()[0].ExternalResources()[0];
-        EXPECT_EQ(sub.ResourceId(), d + "/b/reads.bam") << c.name;
+        EXPECT_EQ(sub.ToBamFile().Header().ReadGroupIds(), std::vector<std::string>{"rg_b"})
+            << c.name;
     }
 
     // Sets of one directory keep their ids as stored, and one file once.
@@ -470,9 +474,8 @@ TEST(DataSetTest, UriIdsAreNeverRewrittenAsPaths)
     const std::string fofn = dir.Write("list.fofn", "run2/x.xml\nrun1/y.xml\n");
 
     const DataSet dataset{fofn};
-    EXPECT_EQ(Ids(dataset.ExternalResources()),
+    EXPECT_EQ(dataset.ResolvedResourceIds(),
               (std::vector<std::string>{uri, dir.File("run1/y.bam")}));
-    EXPECT_EQ(dataset.ResolvedResourceIds().front(), uri);
     for (const int32_t pathMode : {0, 1}) {
         const std::string saved = dir.File("saved" + std::to_string(pathMode) + ".xml");
         dataset.Save(saved, pathMode);
@@ -575,6 +578,23 @@ TEST(DataSetTest, AResourceIdOpensOneFileThroughEveryAccessor)
              dataset.ExternalResources().Add(other.ExternalResources()[0]);
              return dataset;
          },
+         {"run1_a", "run2_b"}},
+        {"taken from a set of another directory through Children()",
+         [&] {
+             DataSet dataset{"../run1/s.xml"};
+             const DataSet other{"t.xml"};
+             dataset.ExternalResources().Children().push_back(
+                 std::make_shared<ExternalResource>(other.ExternalResources()[0]));
+             return dataset;
+         },
+         {"run1_a", "run2_b"}},
+        {"made and pushed through Children()",
+         [&] {
+             DataSet dataset{"../run1/s.xml"};
+             dataset.ExternalResources().Children().push_back(
+                 std::make_shared<ExternalResource>(b));
+             return dataset;
+         },
          {"run1_a", "run1_b"}},
         {"added to a new dataset",
          [&] {
@@ -654,4 +674,101 @@ TEST(DataSetTest, AllFilesWalksResourcesNestedAnyDepth)
     ASSERT_EQ(files.size(), depth + 1);
     EXPECT_EQ(files.front(), "/r/0");
     EXPECT_EQ(files.back(), "/r/" + std::to_string(depth));
+}
+
+namespace {
+
+// The files that every resource of the dataset and of its sub-datasets, at
+// any depth, names, in document order, as device and inode.
+std::vector<std::pair<dev_t, ino_t>> FilesNamed(const DataSet& dataset)
+{
+    std::vector<std::pair<dev_t, ino_t>> files;
+    const auto add = [&](const ExternalResources& resources) {
+        for (const ExternalResource& resource : resources) {
+            struct stat info {};
+            const std::string name = resource.Resolve(resource.ResourceId());
+            files.emplace_back(::stat(name.c_str(), &info) == 0 ? info.st_dev : 0, info.st_ino);
+        }
+    };
+    add(dataset.ExternalResources());
+    std::vector<const DataSetBase*> pending;
+    for (const DataSetBase& sub : dataset.SubDataSets()) pending.push_back(&sub);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        add(pending[i]->ExternalResources());
+        for (const DataSetBase& sub : pending[i]->SubDataSets()) pending.push_back(&sub);
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(DataSetTest, SubDataSetsKeepTheirFilesThroughCopiesAndSaves)
+{
+    // run1/s.xml lists a.bam; run3/u.xml lists c.bam and b.bam, and run1
+    // holds a b.bam of its own. link -> deep/inner.
+    const TempDirectory dir;
+    for (const std::string sub : {"run1", "run3", "elsewhere", "deep/inner", "cwd"})
+        std::filesystem::create_directories(dir.Path() / sub);
+    std::filesystem::create_directory_symlink(dir.Path() / "deep" / "inner", dir.Path() / "link");
+    for (const std::string file : {"run1/a.bam", "run1/b.bam", "run3/b.bam", "run3/c.bam"})
+        WriteBam(dir, file, "rg");
+    const std::string s = dir.Write("run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
+    const std::string u =
+        dir.Write("run3/u.xml", SetXml("SubreadSet", Resource("c.bam") + Resource("b.bam")));
+    const auto fileOf = [&](const std::string& name) {
+        struct stat info {};
+        EXPECT_EQ(::stat(dir.File(name).c_str(), &info), 0) << name;
+        return std::make_pair(info.st_dev, info.st_ino);
+    };
+    const std::vector<std::pair<dev_t, ino_t>> expected{fileOf("run1/a.bam"), fileOf("run3/c.bam"),
+                                                        fileOf("run3/b.bam")};
+
+    struct Case {
+        std::string name;
+        std::function<DataSet()> make;  // run in run1
+    };
+    const auto withOthers = [&](const std::function<void(DataSet&, const DataSet&)>& take) {
+        return [&, take] {
+            DataSet other{DataSetKind::SUBREAD};
+            other += DataSet{u};
+            DataSet dataset{"s.xml"};
+            take(dataset, other);
+            return dataset;
+        };
+    };
+    const auto plus =
+        withOthers([](DataSet& d, const DataSet& o) { d.SubDataSets() += o.SubDataSets(); });
+    const Case cases[]{
+        {"SubDataSets() +=", plus},
+        {"SubDataSets(list)",
+         withOthers([](DataSet& d, const DataSet& o) { d.SubDataSets(o.SubDataSets()); })},
+        {"copy", [&] { return DataSet{plus()}; }},
+        {"program-made, SubDataSets() +=",
+         [&] {
+             DataSet dataset{DataSetKind::SUBREAD};
+             dataset.ExternalResources().Add(ExternalResource{BamType, "a.bam"});
+             DataSet other{DataSetKind::SUBREAD};
+             other += DataSet{u};
+             dataset.SubDataSets() += other.SubDataSets();
+             return dataset;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::optional<DataSet> dataset;
+        {
+            const ScopedWorkingDirectory inRun1{dir.Path() / "run1"};
+            dataset = c.make();
+        }
+        EXPECT_EQ(FilesNamed(*dataset), expected) << c.name;
+        for (const std::string place : {"run1", "elsewhere", "link"}) {
+            for (const int32_t pathMode : {0, 1}) {
+                const std::string saved =
+                    dir.File(place + "/saved" + std::to_string(pathMode) + ".xml");
+                dataset->Save(saved, pathMode);
+                const ScopedWorkingDirectory inCwd{dir.Path() / "cwd"};
+                EXPECT_EQ(FilesNamed(DataSet{saved}), expected)
+                    << c.name << ", saved in " << place << ", path mode " << pathMode;
+            }
+        }
+    }
 }

@@ -3,7 +3,6 @@
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/ExternalResources.h"
 #include "rellix/dataset/ResourceIds.h"
-#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -31,9 +30,7 @@ const ExternalResources& ExternalResource::ExternalResources() const
 
 ExternalResources& ExternalResource::ExternalResources()
 {
-    BAM::ExternalResources& resources = ChildByLabel<BAM::ExternalResources>("ExternalResources");
-    resources.SetDirectory(directory_);
-    return resources;
+    return ChildByLabel<BAM::ExternalResources>("ExternalResources");
 }
 
 ExternalResource& ExternalResource::ExternalResources(const BAM::ExternalResources& resources)
@@ -41,18 +38,18 @@ ExternalResource& ExternalResource::ExternalResources(const BAM::ExternalResourc
     SetChild("ExternalResources", resources);
     // The copy shares the given list's resources: they enter this resource
     // as copies of their own.
-    BAM::ExternalResources& list = ChildByLabel<BAM::ExternalResources>("ExternalResources");
-    internal::DeepenChildren(list);
-    list.SetDirectory(directory_);
-    if (!directory_.empty()) internal::SetResourceDirectories(list, directory_);
+    internal::DeepenChildren(ChildByLabel<BAM::ExternalResources>("ExternalResources"));
     return *this;
+}
+
+std::string ExternalResource::Resolve(const std::string& id) const
+{
+    return directory_.empty() ? id : internal::ResolveResourceId(id, directory_);
 }
 
 BamFile ExternalResource::ToBamFile() const
 {
-    const std::string& directory =
-        directory_.empty() ? FileUtilities::CurrentWorkingDirectory() : directory_;
-    return BamFile{internal::ResolveResourceId(ResourceId(), directory)};
+    return BamFile{Resolve(ResourceId())};
 }
 
 }  // namespace BAM

@@ -11,8 +11,8 @@ namespace BAM {
 class ExternalResources;
 
 /// "ExternalResource": one data file of a dataset ("ResourceId" is its name,
-/// relative names being relative to the dataset's path), with its index
-/// files and resources nested below it.
+/// relative names being relative to Directory()), with its index files and
+/// resources nested below it.
 class ExternalResource : public internal::IndexedDataType {
 public:
     /// A BAM file of subreads, named as the file object names it.
@@ -23,23 +23,33 @@ public:
                      internal::FromInputXml tag);
 
     /// The nested resources; the read form answers an absent list with an
-    /// empty one, the mutable form appends one at the end. Resources added
-    /// to them take this resource's directory (none while it has none).
+    /// empty one, the mutable form appends one at the end.
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     ExternalResource& ExternalResources(const BAM::ExternalResources& resources);
 
-    /// The directory a relative id names a file in, fixed when the resource
-    /// enters a dataset: the path of the dataset it was loaded into, or of
-    /// the dataset whose list it was added to (ExternalResources::Add), an
-    /// absolute path as the file system names it, so that a later change of
-    /// working directory changes nothing. Empty until then.
+    /// The one place that holds the directory a relative id (its own and its
+    /// file indices') names a file in: absolute, as the file system names it,
+    /// so that a later change of working directory changes nothing. Taken
+    /// once, when the resource enters a dataset (see DataSetBase): the
+    /// directory of the document it was read from, or of the dataset it was
+    /// taken from, which it keeps wherever it goes (Add, +=, copies, merges,
+    /// sub-datasets); a resource the program makes takes the receiving
+    /// dataset's path. Empty until then.
     const std::string& Directory() const { return directory_; }
-    void SetDirectory(const std::string& directory) { directory_ = directory; }
+    /// Takes the directory unless the resource has one.
+    void TakeDirectory(const std::string& directory)
+    {
+        if (directory_.empty()) directory_ = directory;
+    }
 
-    /// Opens the resource as a BAM file (with its checks and errors), a
-    /// relative id resolved against Directory() as the dataset resolves it,
-    /// against the working directory while there is none.
+    /// The id (this resource's or one of its file indices') as a file name:
+    /// resolved against Directory() (see internal::ResolveResourceId); as
+    /// stored while the resource is in no dataset.
+    std::string Resolve(const std::string& id) const;
+
+    /// Opens the resource as a BAM file (with its checks and errors), named
+    /// as Resolve names it.
     BamFile ToBamFile() const;
 
 private:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +10,12 @@ namespace Nuvora {
 namespace BAM {
 
 /// "ExternalResources": the data files of a dataset, or those nested below
-/// one resource. A resource id is listed at most once: adding or merging a
-/// resource whose "ResourceId" equals a listed one (same bytes) does nothing.
+/// one resource. A file is listed at most once: adding or merging a resource
+/// whose "ResourceId" equals a listed one (same bytes, and the same directory
+/// for a relative id) does nothing.
 ///
-/// A resource entering the list by Add or += takes the list's directory
-/// (see ExternalResource::Directory), it and the resources nested below it:
-/// the dataset's path for the dataset's lists, the working directory at that
-/// moment for a list that belongs to no dataset.
+/// A resource entering the list keeps its directory (see
+/// ExternalResource::Directory), and so names the file it named.
 class ExternalResources : public internal::DataSetList<ExternalResource> {
 public:
     ExternalResources() : DataSetList{"ExternalResources", SchemaNamespace::BASE_DATA_MODEL} {}
@@ -37,20 +35,9 @@ public:
     /// resource), so a failure appends nothing.
     ExternalResources& operator+=(const ExternalResources& other);
 
-    /// Every resource opened as a BAM file (ExternalResource::ToBamFile:
-    /// relative ids against the dataset's path), in order; the first that
-    /// fails ends the call with its error.
+    /// Every resource opened as a BAM file (ExternalResource::ToBamFile), in
+    /// order; the first that fails ends the call with its error.
     std::vector<BamFile> BamFiles() const;
-
-    /// The directory that resources entering the list take; empty for a
-    /// list of no dataset. Set by the dataset or resource that holds it.
-    const std::string& Directory() const { return directory_; }
-    void SetDirectory(const std::string& directory) { directory_ = directory; }
-
-private:
-    std::shared_ptr<internal::DataSetElement> Entering(const ExternalResource& resource) const;
-
-    std::string directory_;
 };
 
 }  // namespace BAM

@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <vector>
 
-#include "rellix/dataset/ExternalResources.h"
+#include "rellix/dataset/DataSetBase.h"
 #include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
@@ -16,13 +15,6 @@ namespace {
 
 const std::string FileScheme = "file://";
 
-bool IsRelative(const std::string& id)
-{
-    if (HasUriScheme(id)) return false;
-    const size_t start = id.rfind(FileScheme, 0) == 0 ? FileScheme.size() : 0;
-    return id.size() > start && id[start] != '/';
-}
-
 std::string RealPath(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -31,13 +23,6 @@ std::string RealPath(const std::filesystem::path& path)
     std::string text = real.string();
     if (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
-}
-
-std::string AbsoluteDirectory(const std::string& directory, const std::string& workingDirectory)
-{
-    // The empty text is the root: ResolvePath joins it as "/" + id.
-    const std::string absolute = FileUtilities::ResolvePath(directory, workingDirectory);
-    return RealPath(absolute.empty() ? "/" : absolute);
 }
 
 // The file's real name: its directory's real path (links, "." and ".."
@@ -59,28 +44,6 @@ private:
     std::map<std::string, std::string> directories_;
 };
 
-// Gives every relative id below the root the text `move` makes of its
-// absolute form. A loop rather than recursion: documents may nest deeply.
-void MoveRelativeIds(DataSetElement& root, const std::string& from,
-                     const std::function<std::string(const std::string&)>& move)
-{
-    const std::string workingDirectory = FileUtilities::CurrentWorkingDirectory();
-    std::vector<DataSetElement*> pending;
-    for (const auto& child : root.Children())
-        if (child) pending.push_back(child.get());
-    while (!pending.empty()) {
-        DataSetElement& element = *pending.back();
-        pending.pop_back();
-        const auto id = element.Attributes().find("ResourceId");
-        if (id != element.Attributes().end() && IsRelative(id->second)) {
-            id->second = move(FileUtilities::ResolvePath(
-                FileUtilities::ResolvePath(id->second, from), workingDirectory));
-        }
-        for (const auto& child : element.Children())
-            if (child) pending.push_back(child.get());
-    }
-}
-
 }  // namespace
 
 bool HasUriScheme(const std::string& id)
@@ -98,6 +61,13 @@ bool HasUriScheme(const std::string& id)
     return true;
 }
 
+bool IsRelativeId(const std::string& id)
+{
+    if (HasUriScheme(id)) return false;
+    const size_t start = id.rfind(FileScheme, 0) == 0 ? FileScheme.size() : 0;
+    return id.size() > start && id[start] != '/';
+}
+
 std::string ResolveResourceId(const std::string& id, const std::string& directory)
 {
     return HasUriScheme(id) ? id : FileUtilities::ResolvePath(id, directory);
@@ -105,44 +75,57 @@ std::string ResolveResourceId(const std::string& id, const std::string& director
 
 std::string RealDirectory(const std::string& directory)
 {
-    return AbsoluteDirectory(directory, FileUtilities::CurrentWorkingDirectory());
+    // The empty text is the root: ResolvePath joins it as "/" + id.
+    const std::string absolute =
+        FileUtilities::ResolvePath(directory, FileUtilities::CurrentWorkingDirectory());
+    return RealPath(absolute.empty() ? "/" : absolute);
 }
 
-void SetResourceDirectories(DataSetElement& root, const std::string& directory)
+void TakeInResources(DataSetElement& root, const std::string& directory,
+                     const ResourceIdVisitor& visit)
 {
-    std::vector<DataSetElement*> pending{&root};
+    struct Pending {
+        DataSetElement* element;
+        const std::string* directory;  // of the nearest resource or dataset above
+    };
+    std::vector<Pending> pending{{&root, &directory}};
     while (!pending.empty()) {
-        DataSetElement* element = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
-        if (auto* resource = dynamic_cast<ExternalResource*>(element))
-            resource->SetDirectory(directory);
-        else if (auto* list = dynamic_cast<ExternalResources*>(element))
-            list->SetDirectory(directory);
-        for (const auto& child : element->Children())
-            if (child) pending.push_back(child.get());
+        const std::string* own = next.directory;
+        if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
+            resource->TakeDirectory(*next.directory);
+            own = &resource->Directory();
+        } else if (auto* dataset = dynamic_cast<DataSetBase*>(next.element)) {
+            dataset->TakePath(*next.directory);
+            own = &dataset->Path();
+        }
+        auto& attributes = next.element->Attributes();
+        if (const auto id = attributes.find("ResourceId");
+            visit && next.element != &root && id != attributes.end())
+            visit(id->second, *own);
+        for (const auto& child : next.element->Children())
+            if (child) pending.push_back({child.get(), own});
     }
 }
 
-bool NamesSameDirectory(const std::string& a, const std::string& b)
+void RelocateResourceIds(DataSetElement& root, const std::string& rootDirectory,
+                         const std::string& to)
 {
-    return a == b || RealDirectory(a) == RealDirectory(b);
-}
-
-void RebaseResourceIds(DataSetElement& root, const std::string& from, const std::string& to)
-{
-    if (NamesSameDirectory(from, to)) return;
-    MoveRelativeIds(root, from, [](const std::string& absolute) { return absolute; });
-}
-
-void RelocateResourceIds(DataSetElement& root, const std::string& from, const std::string& to)
-{
-    if (NamesSameDirectory(from, to)) return;
-    const std::string target = RealDirectory(to);
     RealFileNames realName;
-    MoveRelativeIds(root, from, [&](const std::string& absolute) {
+    TakeInResources(root, rootDirectory, [&](std::string& id, const std::string& directory) {
+        if (!IsRelativeId(id) || directory == to) return;
+        const std::string absolute = ResolveResourceId(id, directory);
         const std::filesystem::path relative =
-            std::filesystem::path{realName(absolute)}.lexically_relative(target);
-        return relative.empty() ? absolute : relative.string();
+            std::filesystem::path{realName(absolute)}.lexically_relative(to);
+        id = relative.empty() ? absolute : relative.string();
+    });
+}
+
+void ResolveResourceIds(DataSetElement& root, const std::string& rootDirectory)
+{
+    TakeInResources(root, rootDirectory, [](std::string& id, const std::string& directory) {
+        id = ResolveResourceId(id, directory);
     });
 }
 

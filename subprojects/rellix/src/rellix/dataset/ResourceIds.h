@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "rellix/dataset/DataSetElement.h"
@@ -13,6 +14,10 @@ namespace internal {
 /// joined to it.
 bool HasUriScheme(const std::string& id);
 
+/// True for an id that names a file relative to some directory: not empty,
+/// not absolute (after a leading "file://"), of no other URI scheme.
+bool IsRelativeId(const std::string& id);
+
 /// The id resolved against the directory as FileUtilities::ResolvePath does
 /// (a leading "file://" dropped, absolute and empty ids as they are); an id
 /// with a URI scheme as it is.
@@ -24,29 +29,31 @@ std::string ResolveResourceId(const std::string& id, const std::string& director
 /// normalised by its name alone.
 std::string RealDirectory(const std::string& directory);
 
-/// Gives the directory to every ExternalResource and ExternalResources list
-/// of the tree, the element itself included.
-void SetResourceDirectories(DataSetElement& root, const std::string& directory);
+/// Called with a "ResourceId" value, which it may change, and the directory
+/// that the id is relative to.
+using ResourceIdVisitor = std::function<void(std::string& id, const std::string& directory)>;
 
-/// Whether the two directories are the same one (by RealDirectory).
-bool NamesSameDirectory(const std::string& a, const std::string& b);
+/// Brings the resources and datasets of the tree (the root included) into a
+/// dataset: each one that has no directory yet takes the directory of the
+/// nearest resource or dataset above it, `directory` at the top (see
+/// ExternalResource::Directory). Then calls the visitor, when given, with
+/// every "ResourceId" below the root and the directory it is relative to:
+/// its resource's for a resource or a file index, else the nearest one's
+/// above it. A loop rather than recursion: documents may nest deeply.
+void TakeInResources(DataSetElement& root, const std::string& directory,
+                     const ResourceIdVisitor& visit = {});
 
-/// Moves the relative "ResourceId"s of every element below the root (not
-/// the root's own: the writer treats the same ones as paths) from one
-/// directory to another, so that each keeps naming the same file. A
-/// relative id is resolved against `from` and made absolute; absolute, empty
-/// and URI ids stay as they are, and nothing changes when both name the same
-/// directory (by RealDirectory).
-///
-/// Merges and loads rely on it: every relative id in a dataset's tree,
-/// sub-datasets included, is relative to that dataset's path.
-void RebaseResourceIds(DataSetElement& root, const std::string& from, const std::string& to);
+/// Gives every relative "ResourceId" below the root (not the root's own: the
+/// writer treats that one as stored) the text that names the same file from
+/// the real directory `to`, as a document saved there names it: relative to
+/// `to` ("../run1/a.bam"), compared as real paths so that it holds when `to`
+/// is reached through a symbolic link; as stored when its directory is `to`.
+void RelocateResourceIds(DataSetElement& root, const std::string& rootDirectory,
+                         const std::string& to);
 
-/// As RebaseResourceIds, but each relative id is written relative to `to`
-/// ("../data/a.bam"), as a document saved in `to` names it. Both sides are
-/// compared as real paths (the file's directory and `to`), so that the id
-/// still names the file when `to` is reached through a symbolic link.
-void RelocateResourceIds(DataSetElement& root, const std::string& from, const std::string& to);
+/// Gives every "ResourceId" below the root its absolute form, resolved
+/// against its directory (ResolveResourceId).
+void ResolveResourceIds(DataSetElement& root, const std::string& rootDirectory);
 
 }  // namespace internal
 }  // namespace BAM

@@ -10,16 +10,19 @@ using namespace Nuvora::BAM;
 
 namespace {
 
-// A root whose own id, one resource with an index and one sub-dataset's
-// resource all hold the id.
-SubreadSet RootWithIds(const std::string& id)
+// A root in the directory whose own id, one resource with an index and one
+// sub-dataset's resource all hold the id; the resources are the program's,
+// so they take the directory.
+SubreadSet RootWithIds(const std::string& id, const std::string& directory)
 {
     SubreadSet root;
+    root.SetPath(directory);
     root.ResourceId(id);
     ExternalResource resource{"Nuvora.SubreadFile.SubreadBamFile", id};
     resource.FileIndices().Add(FileIndex{"Nuvora.Index.BamIndex", id});
     root.ExternalResources().Add(resource);
     SubreadSet sub;
+    sub.SetPath(directory);
     sub.ExternalResources().Add(resource);
     root.SubDataSets() += sub;
     return root;
@@ -34,37 +37,30 @@ std::vector<std::string> IdsBelow(const SubreadSet& root)
 
 }  // namespace
 
-TEST(ResourceIdsTest, RelativeIdsBelowTheRootMoveToAbsolutePaths)
+TEST(ResourceIdsTest, ResolvedIdsAreFullPathsOfTheirResourcesFiles)
 {
     const std::string cwd = Nuvora::BAM::FileUtilities::CurrentWorkingDirectory();
     struct Case {
         std::string id;
-        std::string from;
-        std::string to;
-        std::string rebased;
+        std::string directory;
+        std::string resolved;
     };
     const Case cases[]{
-        {"a.bam", "/d", "/e", "/d/a.bam"},
-        {"./a.bam", "/d", "/e", "/d/a.bam"},
-        {"../a.bam", "/d/x", "/e", "/d/x/../a.bam"},
-        {"file://a.bam", "/d", "/e", "/d/a.bam"},
-        {"a.bam", "sub", "/e", cwd + "/sub/a.bam"},
-        {"a.bam", ".", "/e", cwd + "/a.bam"},
-        {"a.bam", "", "/e", "/a.bam"},
-        // Ids that name no directory, and directories that are the same.
-        {"/x/a.bam", "/d", "/e", "/x/a.bam"},
-        {"file:///x/a.bam", "/d", "/e", "file:///x/a.bam"},
-        {"https://host.example/a.bam", "/d", "/e", "https://host.example/a.bam"},
-        {"", "/d", "/e", ""},
-        {"a.bam", ".", cwd, "a.bam"},
-        {"a.bam", "/d/x/..", "/d/", "a.bam"},
-        {"a.bam", "", "/", "a.bam"},
+        {"a.bam", "/d", "/d/a.bam"},
+        {"./a.bam", "/d", "/d/a.bam"},
+        {"../a.bam", "/d/x", "/d/x/../a.bam"},
+        {"file://a.bam", "/d", "/d/a.bam"},
+        {"a.bam", "sub", cwd + "/sub/a.bam"},
+        {"/x/a.bam", "/d", "/x/a.bam"},
+        {"file:///x/a.bam", "/d", "/x/a.bam"},
+        {"https://host.example/a.bam", "/d", "https://host.example/a.bam"},
+        {"", "/d", ""},
     };
     for (const Case& c : cases) {
-        SubreadSet root = RootWithIds(c.id);
-        internal::RebaseResourceIds(root, c.from, c.to);
-        EXPECT_EQ(IdsBelow(root), std::vector<std::string>(3, c.rebased))
-            << c.id << " from " << c.from << " to " << c.to;
+        SubreadSet root = RootWithIds(c.id, c.directory);
+        internal::ResolveResourceIds(root, root.Path());
+        EXPECT_EQ(IdsBelow(root), std::vector<std::string>(3, c.resolved))
+            << c.id << " in " << c.directory;
         EXPECT_EQ(root.ResourceId(), c.id);
     }
 }
@@ -84,13 +80,14 @@ TEST(ResourceIdsTest, RelocatedIdsAreRelativeToTheNewDirectory)
         {"a.bam", "/data/x", "/elsewhere/../data", "x/a.bam"},
         {"/abs/a.bam", "/data", "/elsewhere", "/abs/a.bam"},
         {"s3://bucket/a.bam", "/data", "/elsewhere", "s3://bucket/a.bam"},
-        {"a.bam", "/data", "/data/", "a.bam"},
+        {"./a.bam", "/data", "/data/", "./a.bam"},
     };
     for (const Case& c : cases) {
-        SubreadSet root = RootWithIds(c.id);
-        internal::RelocateResourceIds(root, c.from, c.to);
+        SubreadSet root = RootWithIds(c.id, c.from);
+        internal::RelocateResourceIds(root, root.Path(), internal::RealDirectory(c.to));
         EXPECT_EQ(IdsBelow(root), std::vector<std::string>(3, c.relocated))
             << c.id << " from " << c.from << " to " << c.to;
+        EXPECT_EQ(root.ResourceId(), c.id);
     }
 }
 

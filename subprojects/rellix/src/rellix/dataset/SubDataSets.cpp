@@ -3,15 +3,19 @@
 #include <vector>
 
 #include "rellix/dataset/DeepCopy.h"
+#include "rellix/dataset/ResourceIds.h"
 
 namespace Nuvora {
 namespace BAM {
 namespace {
 
+// Its resources keep their directories; those it has taken in no dataset
+// yet take its path.
 std::shared_ptr<internal::DataSetElement> DeepCopyAsBase(const DataSetBase& dataset)
 {
     auto copy = std::make_shared<DataSetBase>(dataset);
     internal::DeepenChildren(*copy);
+    internal::TakeInResources(*copy, copy->Path());
     return copy;
 }
 
@@ -19,8 +23,7 @@ std::shared_ptr<internal::DataSetElement> DeepCopyAsBase(const DataSetBase& data
 
 SubDataSets& SubDataSets::operator+=(const DataSetBase& dataset)
 {
-    auto copy = DeepCopyAsBase(dataset);
-    Children().push_back(std::move(copy));
+    Children().push_back(DeepCopyAsBase(dataset));
     return *this;
 }
 
