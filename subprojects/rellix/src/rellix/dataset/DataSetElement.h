@@ -104,6 +104,19 @@ public:
     const std::optional<std::string>& NamespaceUri() const { return namespaceUri_; }
     void SetNamespaceUri(std::string uri) { namespaceUri_ = std::move(uri); }
 
+    /// The namespace URI each prefix of the element's attributes stood for in
+    /// the document it was read from (prefix to URI); empty for elements the
+    /// program made. Copies keep them, so that the writer can give every
+    /// attribute the same namespace wherever the element is moved.
+    const std::map<std::string, std::string>& AttributeNamespaceUris() const
+    {
+        return attributeNamespaceUris_;
+    }
+    void SetAttributeNamespaceUri(const std::string& prefix, std::string uri)
+    {
+        attributeNamespaceUris_[prefix] = std::move(uri);
+    }
+
     const std::string& Text() const { return text_; }
     std::string& Text() { return text_; }
 
@@ -230,6 +243,7 @@ private:
     size_t localNameSize_ = 0;
     bool fromInputXml_ = false;
     std::optional<std::string> namespaceUri_;
+    std::map<std::string, std::string> attributeNamespaceUris_;
     std::string text_;
     std::map<std::string, std::string> attributes_;
     ChildList children_;

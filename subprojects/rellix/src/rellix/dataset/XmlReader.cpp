@@ -1,5 +1,6 @@
 #include "rellix/dataset/XmlReader.h"
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -141,8 +142,7 @@ void ReadNamespaceDeclaration(const std::string& name, const std::string& uri,
         table.Register(ns, NamespaceEntry{fields[1], uri});
 }
 
-const std::string XmlUri = "http://www.w3.org/XML/1998/namespace";
-const std::string XmlnsUri = "http://www.w3.org/2000/xmlns/";
+const std::string XmlUri{internal::XmlSyntax::XmlNamespaceUri};
 
 // The namespace declarations in force at an element: prefix ("" for the
 // default namespace) to URI. Shared by the elements that add none.
@@ -185,10 +185,24 @@ public:
         throw std::runtime_error{message};
     }
 
-    // Checks the element's name, attributes and texts; returns the
-    // declarations in force below it and the URI of its name.
-    std::pair<ScopePointer, std::string> CheckElement(const pugi::xml_node& node,
-                                                      const ScopePointer& inherited) const
+    // What an element's name and attributes stand for.
+    struct Checked {
+        ScopePointer scope;   // the declarations in force below it
+        std::string uri;      // of its name
+        Scope attributeUris;  // of its attributes' prefixes
+    };
+
+    // The element keeps what its name and attributes stood for, for the
+    // writer to give them the same namespaces wherever the element goes.
+    static void KeepNamespaces(DataSetElement& element, const Checked& checked)
+    {
+        element.SetNamespaceUri(checked.uri);
+        for (const auto& [prefix, uri] : checked.attributeUris)
+            element.SetAttributeNamespaceUri(prefix, uri);
+    }
+
+    // Checks the element's name, attributes and texts.
+    Checked CheckElement(const pugi::xml_node& node, const ScopePointer& inherited) const
     {
         const std::string name = node.name();
         Require(internal::XmlSyntax::NameFault(name), "not a valid element name: " + name);
@@ -214,12 +228,12 @@ public:
         const std::string prefix = PrefixOf(name);
         if (prefix == "xmlns") Fail("element name with the prefix xmlns: " + name);
         std::string uri = Resolve(prefix, *scope, "element " + name);
-        CheckQualifiedAttributes(node, *scope, name);
+        Scope attributeUris = CheckQualifiedAttributes(node, *scope, name);
         for (const pugi::xml_node& child : node.children())
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
                 Require(internal::XmlSyntax::TextFault(child.value()),
                         "text of element " + name + " is not XML");
-        return {std::move(scope), std::move(uri)};
+        return {std::move(scope), std::move(uri), std::move(attributeUris)};
     }
 
     // The declarations of the element's ancestors and its depth below the
@@ -259,8 +273,8 @@ public:
             if (next.depth > XmlReader::MaxDepth)
                 Fail("elements nested deeper than " + std::to_string(XmlReader::MaxDepth) +
                      " levels below the root, at: " + std::string{next.node.name()});
-            auto [childScope, uri] = CheckElement(next.node, next.scope);
-            std::shared_ptr<DataSetElement> element = MakeElement(next.node, std::move(uri));
+            Checked checked = CheckElement(next.node, next.scope);
+            std::shared_ptr<DataSetElement> element = MakeElement(next.node, checked);
             DataSetElement* made = element.get();
             if (next.parent)
                 next.parent->Children().push_back(std::move(element));
@@ -270,12 +284,49 @@ public:
             for (pugi::xml_node child = next.node.last_child(); child;
                  child = child.previous_sibling())
                 if (IsNamedElement(child))
-                    pending.push_back({child, made, childScope, next.depth + 1});
+                    pending.push_back({child, made, checked.scope, next.depth + 1});
         }
         parent.Children().push_back(std::move(built));
     }
 
+    // The parser decodes character references to characters XML forbids,
+    // and one to U+0000 cuts its text short without a trace, so references
+    // are looked for in the texts and attribute values as written: those of
+    // a second parse that leaves them undecoded.
+    void CheckCharacterReferences(const std::string& document,
+                                  const pugi::xml_encoding encoding) const
+    {
+        if (encoding == pugi::encoding_utf8 && document.find("&#") == std::string::npos) return;
+        pugi::xml_document undecoded;
+        undecoded.load_buffer(document.data(), document.size(),
+                              pugi::parse_default & ~pugi::parse_escapes, encoding);
+        for (pugi::xml_node node = undecoded.first_child(); node; node = NextInDocument(node)) {
+            const std::string element = node.parent().name();
+            if (node.type() == pugi::node_pcdata)
+                RequireNoForbiddenReference(node.value(), "text of element " + element);
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                RequireNoForbiddenReference(attribute.value(), "value of attribute " +
+                                                                   std::string{attribute.name()} +
+                                                                   " of element " + node.name());
+        }
+    }
+
 private:
+    // Document order, without recursion.
+    static pugi::xml_node NextInDocument(pugi::xml_node node)
+    {
+        if (node.first_child()) return node.first_child();
+        while (node && !node.next_sibling()) node = node.parent();
+        return node ? node.next_sibling() : node;
+    }
+
+    void RequireNoForbiddenReference(const char* text, const std::string& where) const
+    {
+        const std::string reference = internal::XmlSyntax::ForbiddenCharacterReference(text);
+        if (!reference.empty())
+            Fail("character reference " + reference + " to a character XML forbids in " + where);
+    }
+
     void Require(const std::string& fault, const std::string& what) const
     {
         if (!fault.empty()) Fail(what, fault);
@@ -292,17 +343,11 @@ private:
                 "value of attribute " + name + " of element " + element + " is not XML");
     }
 
-    // The rules of XML namespaces for the reserved prefixes and URIs.
     void CheckDeclaration(const std::string& prefix, const std::string& uri,
                           const std::string& element) const
     {
-        const std::string where = " in element " + element;
-        if (prefix == "xmlns") Fail("the prefix xmlns is declared" + where);
-        if ((prefix == "xml") != (uri == XmlUri))
-            Fail("the prefix xml and the XML namespace only go together" + where);
-        if (uri == XmlnsUri) Fail("a prefix is bound to the namespace of xmlns" + where);
-        if (!prefix.empty() && uri.empty())
-            Fail("prefix " + prefix + " is bound to the empty namespace name" + where);
+        Require(internal::XmlSyntax::DeclarationFault(prefix, uri),
+                "namespace declaration XML forbids in element " + element);
     }
 
     std::string Resolve(const std::string& prefix, const Scope& scope,
@@ -316,10 +361,12 @@ private:
     }
 
     // Prefixed attributes must name declared namespaces, and no two of them
-    // the same namespace and local name.
-    void CheckQualifiedAttributes(const pugi::xml_node& node, const Scope& scope,
-                                  const std::string& element) const
+    // the same namespace and local name. Returns what their prefixes stand
+    // for.
+    Scope CheckQualifiedAttributes(const pugi::xml_node& node, const Scope& scope,
+                                   const std::string& element) const
     {
+        Scope uris;
         std::set<std::pair<std::string, std::string>> expanded;
         for (const pugi::xml_attribute& attribute : node.attributes()) {
             const std::string name = attribute.name();
@@ -329,16 +376,19 @@ private:
             if (!expanded.emplace(uri, name.substr(prefix.size() + 1)).second)
                 Fail("attribute " + name +
                      " repeats another's namespace and local name in element " + element);
+            uris[prefix] = uri;
         }
+        return uris;
     }
 
-    static std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, std::string uri)
+    static std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node,
+                                                       const Checked& checked)
     {
         const std::string name = node.name();
         const std::string lookup = LookupName(name);
         std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
         element->LabelFromInputXml(name);
-        element->SetNamespaceUri(std::move(uri));
+        KeepNamespaces(*element, checked);
         element->Text() = node.text().get();
         for (const pugi::xml_attribute& attribute : node.attributes())
             element->SetAttribute(attribute.name(), attribute.value());
@@ -358,9 +408,11 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in)
 std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::string& fileName)
 {
     const TreeReader reader{fileName};
+    const std::string text{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
     pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load(in);
+    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) reader.Fail("could not read XML document", result.description());
+    reader.CheckCharacterReferences(text, result.encoding);
     const pugi::xml_node rootNode = document.document_element();
     if (!rootNode) reader.Fail("could not fetch XML root node");
     for (pugi::xml_node other = rootNode.next_sibling(); other; other = other.next_sibling())
@@ -384,10 +436,10 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
     // namespace that the writer declares for them.
     const auto documentScope =
         std::make_shared<Scope>(Scope{{"", root->Namespaces().DefaultEntry().Uri()}});
-    auto [scope, uri] = reader.CheckElement(rootNode, documentScope);
-    root->SetNamespaceUri(std::move(uri));
+    const TreeReader::Checked checked = reader.CheckElement(rootNode, documentScope);
+    TreeReader::KeepNamespaces(*root, checked);
     for (const pugi::xml_node& child : rootNode.children())
-        if (IsNamedElement(child)) reader.ReadSubtree(child, *root, scope, 1);
+        if (IsNamedElement(child)) reader.ReadSubtree(child, *root, checked.scope, 1);
     return root;
 }
 

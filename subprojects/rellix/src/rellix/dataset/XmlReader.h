@@ -16,9 +16,11 @@ namespace BAM {
 /// the dataset class its local name names, every element below it the class
 /// of its local name or a plain element. Names (prefixes included),
 /// attributes, first texts and child order are kept so that the document can
-/// be written back, and so is the namespace URI each element's name stands
-/// for (DataSetElement::NamespaceUri); the root's namespace declarations go
-/// into its namespace table. Nothing is validated against a schema.
+/// be written back, and so are the namespace URIs each element's name and
+/// attribute prefixes stand for (DataSetElement::NamespaceUri,
+/// DataSetElement::AttributeNamespaceUris); the root's namespace
+/// declarations go into its namespace table. Nothing is validated against a
+/// schema.
 ///
 /// The document is parsed with the parser's default options, which neither
 /// load external entities nor read a document type declaration. Whatever the
@@ -43,8 +45,9 @@ public:
     /// parent's children; nodes other than named elements (texts) are
     /// skipped. Prefixes resolve with the declarations of the node's
     /// ancestors, and the subtree may reach MaxDepth levels below the root of
-    /// the node's document. Checks and fails as FromStream does; a failure
-    /// leaves the parent as it was.
+    /// the node's document. Checks and fails as FromStream does, except for
+    /// character references, which the node's document no longer holds; a
+    /// failure leaves the parent as it was.
     static void ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent);
 };
 

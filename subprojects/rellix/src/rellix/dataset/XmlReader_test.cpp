@@ -1,5 +1,6 @@
 #include "rellix/dataset/XmlReader.h"
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -37,7 +38,8 @@ TEST(XmlReaderTest, RootClassAndNamespacesFollowTheDocument)
     const auto root = Read(
         "<?xml version=\"1.0\"?><!-- made by hand -->"
         "<nvds:SubreadSet xmlns=\"" +
-        DataSetsUri + "\" xmlns:nvds=\"" + DataSetsUri + "\" xmlns:ds=\"" + DataSetsUri + "\" xmlns:base=\"" + BaseUri +
+        DataSetsUri + "\" xmlns:nvds=\"" + DataSetsUri + "\" xmlns:ds=\"" + DataSetsUri +
+        "\" xmlns:base=\"" + BaseUri +
         "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "Version=\"3.0.1\"><nvds:Filters/></nvds:SubreadSet>");
     ASSERT_NE(dynamic_cast<SubreadSet*>(root.get()), nullptr);
@@ -55,12 +57,13 @@ TEST(XmlReaderTest, RootClassAndNamespacesFollowTheDocument)
 
 TEST(XmlReaderTest, ElementsKeepNameTextAttributesAndClass)
 {
-    const auto root = Read(
-        "<DataSet xmlns:nvbase=\"" + BaseUri + "\"><ExternalResources><nvbase:ExternalResource b=\"2\" a=\"1\" "
-        "ResourceId=\"x.bam\"><FileIndices><FileIndex ResourceId=\"x.bai\"/></FileIndices>"
-        "</nvbase:ExternalResource></ExternalResources>"
-        "<Unknown xmlns:q=\"urn:q\">first<Child/>second</Unknown><Blank>  \n </Blank>"
-        "<DataSets><AlignmentSet/></DataSets></DataSet>");
+    const auto root =
+        Read("<DataSet xmlns:nvbase=\"" + BaseUri +
+             "\"><ExternalResources><nvbase:ExternalResource b=\"2\" a=\"1\" "
+             "ResourceId=\"x.bam\"><FileIndices><FileIndex ResourceId=\"x.bai\"/></FileIndices>"
+             "</nvbase:ExternalResource></ExternalResources>"
+             "<Unknown xmlns:q=\"urn:q\">first<Child/>second</Unknown><Blank>  \n </Blank>"
+             "<DataSets><AlignmentSet/></DataSets></DataSet>");
     const auto& resource = root->ExternalResources()[0];
     EXPECT_EQ(resource.QualifiedLabel(), "nvbase:ExternalResource");
     EXPECT_EQ(resource.Namespace(), SchemaNamespace::BASE_DATA_MODEL);
@@ -130,8 +133,16 @@ TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFile)
         std::string fault;
     };
     const std::vector<Case> cases{
-        {"<Note>&#1;</Note>", "character U+0001 is not allowed"},
-        {"<Note a=\"&#xFFFE;\"/>", "character U+FFFE is not allowed"},
+        {"<Note>&#1;</Note>", "character reference &#1; to a character XML forbids"},
+        {"<Note a=\"&#xFFFE;\"/>", "reference &#xFFFE; to a character XML forbids"},
+        {"<Note>ab&#0;cd</Note>",
+         "reference &#0; to a character XML forbids in text of element Note"},
+        {"<Note a=\"ab&#0;cd\"/>",
+         "reference &#0; to a character XML forbids in value of attribute a"},
+        {"<Note>&#x0;</Note>", "reference &#x0;"},
+        {"<Note a=\"&#00;\"/>", "reference &#00;"},
+        {"<Note>&#4294967296;</Note>", "reference &#4294967296;"},
+        {"<Note>&#xD800;</Note>", "reference &#xD800;"},
         {"<Note>caf\xE9</Note>", "invalid UTF-8"},
         {"<Note a=\"\xED\xA0\x80\"/>", "invalid UTF-8"},
         {"<a:b:c xmlns:a=\"urn:a\"/>", "more than one ':'"},
@@ -157,6 +168,17 @@ TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFile)
     }
 }
 
+TEST(XmlReaderTest, ReferencesThatAreNotReferencesStayText)
+{
+    // Written inside character data, or escaped, "&#0;" is just text.
+    const auto root = Read(
+        "<DataSet><Note a=\"&amp;#0;\"><![CDATA[&#0;]]></Note><Other>&#38;#0;"
+        "</Other></DataSet>");
+    EXPECT_EQ(root->ChildAt(0).Text(), "&#0;");
+    EXPECT_EQ(root->ChildAt(0).Attribute("a"), "&#0;");
+    EXPECT_EQ(root->ChildAt(1).Text(), "&#0;");
+}
+
 TEST(XmlReaderTest, NamesStandForTheNamespacesInScope)
 {
     const auto root = Read(
@@ -168,6 +190,13 @@ TEST(XmlReaderTest, NamesStandForTheNamespacesInScope)
     EXPECT_EQ(root->ChildAt(1).NamespaceUri(), DataSetsUri);
     EXPECT_EQ(root->ChildAt(2).NamespaceUri(), "http://www.w3.org/XML/1998/namespace");
     EXPECT_EQ(Read("<DataSet xmlns=\"\"><Plain/></DataSet>")->ChildAt(0).NamespaceUri(), "");
+    const auto attributes = Read(
+        "<DataSet xmlns:a=\"urn:a\"><Note a:k=\"1\" xml:lang=\"en\" "
+        "xmlns:b=\"urn:b\" b:k=\"2\" c=\"3\"/></DataSet>");
+    EXPECT_EQ(
+        attributes->ChildAt(0).AttributeNamespaceUris(),
+        (std::map<std::string, std::string>{
+            {"a", "urn:a"}, {"b", "urn:b"}, {"xml", "http://www.w3.org/XML/1998/namespace"}}));
     EXPECT_FALSE(SubreadSet{}.NamespaceUri());
 }
 

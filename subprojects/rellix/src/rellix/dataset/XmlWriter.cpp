@@ -20,8 +20,8 @@ namespace {
 
 using internal::DataSetElement;
 
-const char* const XsiUri = "http://www.w3.org/2001/XMLSchema-instance";
-const char* const XmlUri = "http://www.w3.org/XML/1998/namespace";
+const std::string XsiUri = "http://www.w3.org/2001/XMLSchema-instance";
+const std::string XmlUri{internal::XmlSyntax::XmlNamespaceUri};
 const std::string DeclarationPrefix = "xmlns:";
 
 // The schema's order of the children of a collection metadata element.
@@ -72,7 +72,7 @@ std::optional<std::string> DeclaredPrefix(const std::string& attribute)
 
 // Refuses what would make the document something no XML parser reads: names
 // that are not qualified names, texts that are not XML characters in UTF-8,
-// a prefix declared for no namespace.
+// declarations XML namespaces forbid.
 void CheckWritable(const std::string& name, const DataSetElement& element)
 {
     const auto refuse = [&](const std::string& what, const std::string& fault) {
@@ -90,13 +90,15 @@ void CheckWritable(const std::string& name, const DataSetElement& element)
             refuse("attribute name " + attribute, fault);
         if (std::string fault = internal::XmlSyntax::TextFault(value); !fault.empty())
             refuse("the value of attribute " + attribute, fault);
-        const std::optional<std::string> declared = DeclaredPrefix(attribute);
-        if (declared && !declared->empty() && value.empty())
-            refuse("attribute " + attribute, "a prefix cannot be declared for no namespace");
-        if (declared && *declared == "xmlns")
-            refuse("attribute " + attribute, "the prefix xmlns is reserved");
+        if (const std::optional<std::string> declared = DeclaredPrefix(attribute))
+            if (std::string fault = internal::XmlSyntax::DeclarationFault(*declared, value);
+                !fault.empty())
+                refuse("attribute " + attribute, fault);
     }
 }
+
+// A namespace and local name: what an attribute's name stands for.
+using ExpandedName = std::pair<std::string, std::string>;
 
 // Prefixes that need no declaration.
 bool IsReservedPrefix(const std::string& prefix)
@@ -139,8 +141,8 @@ public:
         if (dataset_.Metadata().IndexOfChild("Collections") >= 0)
             DeclareOnRoot("nvmeta", table_.Entry(SchemaNamespace::COLLECTION_METADATA).Uri());
         size_t scope = Declare(dataset_, root, 0);
-        for (const auto& [attribute, value] : dataset_.Attributes())
-            scope = DeclareAttributePrefix(attribute, root, scope);
+        std::set<ExpandedName> rootAttributes;
+        scope = BindAttributes(dataset_, root, scope, rootAttributes);
 
         PushChildren(dataset_, root, scope, 0, true);
         while (!pending_.empty()) {
@@ -158,9 +160,9 @@ public:
         pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
         declaration.append_attribute("version").set_value("1.0");
         declaration.append_attribute("encoding").set_value("utf-8");
-        AddIfAbsent(root, "xmlns", table_.DefaultEntry().Uri());
+        if (!root.attribute("xmlns")) AddDeclaration(root, "", table_.DefaultEntry().Uri());
         AddIfAbsent(root, "xmlns:xsi", XsiUri);
-        AddIfAbsent(root, "xsi:schemaLocation", table_.DefaultEntry().Uri());
+        AddSchemaLocation(root, rootAttributes);
         WriteRootDeclarations(root);
     }
 
@@ -213,8 +215,8 @@ private:
         if (!declared.empty()) scope = NewScope(scope, declared);
 
         scope = Declare(element, node, scope);
-        for (const auto& [attribute, value] : element.Attributes())
-            scope = DeclareAttributePrefix(attribute, node, scope);
+        std::set<ExpandedName> attributes;
+        scope = BindAttributes(element, node, scope, attributes);
         PushChildren(element, node, scope, depth, false);
     }
 
@@ -282,16 +284,84 @@ private:
             node.append_attribute("xmlns").set_value("");
             return NewScope(scope, Scope{{"", ""}});
         }
-        if (!bound && !IsReservedPrefix(prefix))
-            return DeclareWhereFree(prefix, target, node, scope);
-        if (BoundUri("", scope) == target) {
+        if ((bound || IsReservedPrefix(prefix)) && BoundUri("", scope) == target) {
             node.set_name(local.c_str());
             return scope;
         }
-        const std::string other = PrefixFor(target, prefix, scope);
-        node.set_name((other + ":" + local).c_str());
-        if (BoundUri(other, scope) == target) return scope;
-        return DeclareWhereFree(other, target, node, scope);
+        std::string written = prefix;
+        const size_t bindings = BindPrefix(written, target, node, scope);
+        if (written != prefix) node.set_name((written + ":" + local).c_str());
+        return bindings;
+    }
+
+    // Makes the prefix stand for the namespace where the scope is in force:
+    // as it is when it does or is free to declare, else replaced by a prefix
+    // that does, declared where needed. A prefix that the document binds to
+    // another namespace is never redeclared, so nothing below changes.
+    size_t BindPrefix(std::string& prefix, const std::string& target, pugi::xml_node& node,
+                      const size_t scope)
+    {
+        const std::optional<std::string> bound = BoundUri(prefix, scope);
+        if (bound == target) return scope;
+        if (!bound && !IsReservedPrefix(prefix))
+            return DeclareWhereFree(prefix, target, node, scope);
+        prefix = PrefixFor(target, prefix, scope);
+        if (BoundUri(prefix, scope) == target) return scope;
+        return DeclareWhereFree(prefix, target, node, scope);
+    }
+
+    // Gives every prefixed attribute of the element the namespace it had
+    // where the element was read, or for one the program added, the
+    // namespace its prefix stands for here (else as the document or the
+    // table has it); collects what the attributes' names stand for. Two
+    // attributes of one namespace and local name are refused: no parser
+    // reads such an element.
+    size_t BindAttributes(const DataSetElement& element, pugi::xml_node& node, size_t scope,
+                          std::set<ExpandedName>& written)
+    {
+        for (const auto& [attribute, value] : element.Attributes()) {
+            if (attribute.empty() || DeclaredPrefix(attribute)) continue;
+            std::string prefix = XmlWriter::PrefixOf(attribute);
+            const std::string local =
+                prefix.empty() ? attribute : attribute.substr(prefix.size() + 1);
+            std::string uri;
+            if (!prefix.empty()) {
+                uri = AttributeUri(element, attribute, prefix, scope);
+                const std::string own = prefix;
+                scope = BindPrefix(prefix, uri, node, scope);
+                if (prefix != own)
+                    node.attribute(attribute.c_str()).set_name((prefix + ":" + local).c_str());
+            }
+            if (!written.emplace(uri, local).second)
+                throw std::runtime_error{"[rellix] XML writer ERROR: cannot write attribute " +
+                                         attribute + " of element " + element.QualifiedLabel() +
+                                         ": another attribute of the element is {" + uri + "}" +
+                                         local + " too"};
+        }
+        return scope;
+    }
+
+    std::string AttributeUri(const DataSetElement& element, const std::string& attribute,
+                             const std::string& prefix, const size_t scope)
+    {
+        const auto& recorded = element.AttributeNamespaceUris();
+        if (const auto found = recorded.find(prefix); found != recorded.end()) return found->second;
+        std::optional<std::string> uri = BoundUri(prefix, scope);
+        if (!uri) uri = DeclaredInTree(prefix);
+        if (!uri && prefix == "xsi") uri = XsiUri;
+        if (!uri) uri = UriOfTablePrefix(prefix);
+        if (!uri) throw UnknownPrefix(prefix, "attribute " + attribute);
+        return *uri;
+    }
+
+    // The root's "xsi:schemaLocation", unless it has one already, under
+    // whatever prefix it gives the schema instance namespace.
+    void AddSchemaLocation(pugi::xml_node& root, const std::set<ExpandedName>& rootAttributes)
+    {
+        if (rootAttributes.count({XsiUri, "schemaLocation"}) > 0) return;
+        std::string prefix = "xsi";
+        BindPrefix(prefix, XsiUri, root, 0);
+        AddIfAbsent(root, prefix + ":schemaLocation", table_.DefaultEntry().Uri());
     }
 
     // What the prefix stands for where the scope is in force, declarations
@@ -312,6 +382,7 @@ private:
     std::string PrefixFor(const std::string& target, const std::string& own,
                           const size_t scope) const
     {
+        if (target == XmlUri) return "xml";
         for (const auto& [prefix, uri] : scopes_[scope])
             if (uri == target && !IsReservedPrefix(prefix)) return prefix;
         for (const auto& [prefix, declaration] : rootDeclarations_)
@@ -326,19 +397,6 @@ private:
             std::string candidate = base + std::to_string(number);
             if (!BoundUri(candidate, scope)) return candidate;
         }
-    }
-
-    size_t DeclareAttributePrefix(const std::string& attribute, pugi::xml_node& node,
-                                  const size_t scope)
-    {
-        const std::string prefix = XmlWriter::PrefixOf(attribute);
-        if (IsReservedPrefix(prefix) || IsDeclared(prefix, scope)) return scope;
-        if (rootDeclarations_.count(prefix) > 0) return scope;
-        std::optional<std::string> uri = DeclaredInTree(prefix);
-        if (!uri && prefix == "xsi") uri = XsiUri;
-        if (!uri) uri = UriOfTablePrefix(prefix);
-        if (!uri) throw UnknownPrefix(prefix, "attribute " + attribute);
-        return DeclareWhereFree(prefix, *uri, node, scope);
     }
 
     bool IsDeclared(const std::string& prefix, const size_t scope) const
@@ -359,9 +417,8 @@ private:
     size_t DeclareOnElement(const std::string& prefix, const std::string& uri, pugi::xml_node& node,
                             const size_t scope)
     {
-        const std::string attribute = DeclarationPrefix + prefix;
-        if (node.attribute(attribute.c_str())) return scope;
-        node.append_attribute(attribute.c_str()).set_value(uri.c_str());
+        if (node.attribute((DeclarationPrefix + prefix).c_str())) return scope;
+        AddDeclaration(node, prefix, uri);
         return NewScope(scope, Scope{{prefix, uri}});
     }
 
@@ -384,7 +441,21 @@ private:
                                  declaration.uri);
         std::sort(ordered.begin(), ordered.end());
         for (const auto& [none, ns, prefix, uri] : ordered)
-            AddIfAbsent(root, DeclarationPrefix + prefix, uri);
+            if (!root.attribute((DeclarationPrefix + prefix).c_str()))
+                AddDeclaration(root, prefix, uri);
+    }
+
+    // A declaration the writer adds itself; the namespaces it comes from
+    // (the table, merged elements) may hold one that XML forbids.
+    static void AddDeclaration(pugi::xml_node& node, const std::string& prefix,
+                               const std::string& uri)
+    {
+        const std::string attribute = prefix.empty() ? "xmlns" : DeclarationPrefix + prefix;
+        if (std::string fault = internal::XmlSyntax::DeclarationFault(prefix, uri); !fault.empty())
+            throw std::runtime_error{"[rellix] XML writer ERROR: cannot write the declaration " +
+                                     attribute + "=\"" + uri + "\" on element " + node.name() +
+                                     ": " + fault};
+        node.append_attribute(attribute.c_str()).set_value(uri.c_str());
     }
 
     std::optional<std::string> UriOfNamespace(const SchemaNamespace ns) const

@@ -35,9 +35,20 @@ namespace BAM {
 /// anywhere in the tree names, else the one of the element's label, else
 /// the table's.
 ///
-/// Names that are not qualified names, and texts or attribute values that
-/// are not XML characters in valid UTF-8, are refused (std::runtime_error):
-/// no parser would read the document back.
+/// Attributes keep their namespaces the same way: a prefixed attribute read
+/// from XML the one its prefix stood for in its document
+/// (DataSetElement::AttributeNamespaceUris), one the program added the one
+/// its prefix stands for where it is written. Where its prefix stands for
+/// another namespace, it is written under a prefix that stands for its own,
+/// declared when needed. Two attributes of one element that stand for the
+/// same namespace and local name are refused.
+///
+/// Names that are not qualified names, texts or attribute values that are
+/// not XML characters in valid UTF-8, and namespace declarations that XML
+/// reserves (the prefix xmlns; xml for any other namespace than its own, or
+/// its namespace for another prefix or as the default; the xmlns namespace;
+/// a prefix for no namespace), are refused (std::runtime_error): no parser
+/// would read the document back.
 ///
 /// The tree is walked without recursion. A tree nested deeper than the XML
 /// reader takes (XmlReader::MaxDepth) is refused: such a document could not

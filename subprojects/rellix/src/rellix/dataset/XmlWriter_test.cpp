@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::ExpandedElementsByTag;
 using Nuvora::BAM::testing::ExpandedNamesByTag;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
@@ -37,6 +39,18 @@ std::string Write(const DataSetBase& dataset, int32_t pathMode = 1)
 }
 
 const std::string DataSetsUri = NamespaceTable{}.Entry(SchemaNamespace::DATASETS).Uri();
+const std::string XmlnsUri = "http://www.w3.org/2000/xmlns/";
+
+// What xmllint says of the document; empty when it reads it as namespace
+// well-formed XML.
+std::string Lint(const std::string& xml)
+{
+    const TempDirectory dir;
+    const std::string file = dir.Write("lint.xml", xml);
+    const std::string lint = dir.File("lint.out");
+    EXPECT_EQ(std::system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0);
+    return ReadFile(lint);
+}
 
 // A document with an element of every class, as another tool might write it.
 std::string EveryClassDocument(const std::string& declarations = {})
@@ -204,11 +218,7 @@ TEST(XmlWriterTest, EveryWrittenPrefixIsDeclared)
     const auto back = Read(xml);
     EXPECT_EQ(back->ExternalResources()[1].ResourceId(), "b.bam");
 
-    const TempDirectory dir;
-    const std::string file = dir.Write("merged.xml", xml);
-    const std::string lint = dir.File("lint.out");
-    EXPECT_EQ(std::system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0);
-    EXPECT_EQ(ReadFile(lint), "");
+    EXPECT_EQ(Lint(xml), "");
 
     // A prefix nothing declares is refused rather than written undeclared.
     SubreadSet made;
@@ -336,7 +346,11 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
         {"Note", "", "a b", "1", "attribute name a b of element Note"},
         {"nvds:a:b", "", "a", "1", "the name of element nvds:a:b: more than one ':'"},
         {"xmlns:Note", "", "a", "1", "the prefix xmlns is reserved"},
-        {"Note", "", "xmlns:x", "", "a prefix cannot be declared for no namespace"},
+        {"Note", "", "xmlns:x", "", "prefix x is bound to the empty namespace name"},
+        {"Note", "", "xmlns:xml", "urn:q", "the prefix xml and the XML namespace only go together"},
+        {"Note", "", "xmlns:xmlns", "urn:q", "the prefix xmlns is reserved"},
+        {"Note", "", "xmlns:p", XmlnsUri, "the namespace of xmlns is reserved"},
+        {"Note", "", "xmlns", XmlnsUri, "the namespace of xmlns is reserved"},
     };
     for (const Case& c : cases) {
         SubreadSet dataset;
@@ -351,4 +365,92 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
+{
+    // Every tagged element must have the same {uri}local attribute names in
+    // the output as in its input, by a namespace-aware parse of both; and
+    // the output must be namespace well-formed and read back the same.
+    const auto document = [](const std::string& root, const std::string& resources,
+                             const std::string& more = {}) {
+        return "<DataSet xmlns=\"" + DataSetsUri + "\" " + root + "><ExternalResources>" +
+               resources + "</ExternalResources>" + more + "</DataSet>";
+    };
+    enum class Into { MERGE, COPY };
+    struct Case {
+        std::string name;
+        std::string first;
+        std::string second;  // merged into the first, or its first child copied there
+        Into into;
+    };
+    const std::vector<Case> cases{
+        {"a prefix the first document binds elsewhere",
+         document("xmlns:x=\"urn:one\"",
+                  "<ExternalResource tag=\"one\" ResourceId=\"a.bam\" x:note=\"1\"/>"),
+         document("xmlns:x=\"urn:two\"",
+                  "<ExternalResource tag=\"two\" ResourceId=\"b.bam\" x:note=\"2\" "
+                  "xml:lang=\"en\" plain=\"p\"/>"),
+         Into::MERGE},
+        {"two prefixes the first document binds to one namespace",
+         document("xmlns:a=\"urn:3\" xmlns:b=\"urn:3\"",
+                  "<ExternalResource tag=\"first\" ResourceId=\"a.bam\" a:k=\"1\"/>"),
+         document("xmlns:a=\"urn:1\" xmlns:b=\"urn:2\"",
+                  "<ExternalResource tag=\"second\" ResourceId=\"b.bam\" a:k=\"1\" "
+                  "b:k=\"2\"/>"),
+         Into::MERGE},
+        {"an element copied under a prefix bound elsewhere", document("xmlns:x=\"urn:one\"", ""),
+         "<DataSet xmlns:x=\"urn:two\" xmlns:y=\"urn:one\"><Note tag=\"note\" x:a=\"1\" "
+         "y:a=\"2\"/></DataSet>",
+         Into::COPY},
+        {"a schema location under another prefix on the root",
+         "<DataSet tag=\"root\" xmlns:s=\"http://www.w3.org/2001/XMLSchema-instance\" "
+         "s:schemaLocation=\"here\"/>",
+         "<DataSet><Plain/></DataSet>", Into::COPY},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::set<std::string>> expected;
+        for (const std::string& input : {c.first, c.second})
+            for (const auto& [tag, elements] : ExpandedElementsByTag(input))
+                expected[tag] = elements.at(0).attributes;
+
+        auto dataset = Read(c.first);
+        const auto other = Read(c.second);
+        if (c.into == Into::MERGE)
+            *dataset += *other;
+        else
+            dataset->AddChild(other->ChildAt(0));
+        const std::string xml = Write(*dataset);
+        EXPECT_EQ(Lint(xml), "") << c.name;
+        const auto written = ExpandedElementsByTag(xml);
+        for (const auto& [tag, attributes] : expected) {
+            ASSERT_EQ(written.count(tag), 1u) << c.name << ": " << tag << "\n" << xml;
+            for (const auto& element : written.at(tag))
+                EXPECT_EQ(element.attributes, attributes) << c.name << ": " << tag << "\n" << xml;
+        }
+        const auto back = ExpandedElementsByTag(Write(*Read(xml)));
+        for (const auto& [tag, elements] : written)
+            EXPECT_EQ(back.at(tag).at(0).attributes, elements.at(0).attributes) << c.name;
+    }
+}
+
+TEST(XmlWriterTest, TwoAttributesOfOneExpandedNameAreRefused)
+{
+    auto dataset = Read("<DataSet xmlns:p=\"urn:1\" xmlns:q=\"urn:1\"><Note p:k=\"1\"/></DataSet>");
+    dataset->ChildAt(0).SetAttribute("q:k", "2");
+    std::ostringstream out;
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(*dataset, out, 1); }),
+              "[rellix] XML writer ERROR: cannot write attribute q:k of element Note: another "
+              "attribute of the element is {urn:1}k too");
+    EXPECT_TRUE(out.str().empty());
+
+    // A declaration the writer would add itself is checked as well.
+    SubreadSet made;
+    made.Namespaces().Register(SchemaNamespace::SAMPLE_INFO, NamespaceEntry{"p", XmlnsUri});
+    made.AddChild(internal::DataSetElement{"BioSamples", SchemaNamespace::SAMPLE_INFO});
+    EXPECT_NE(ErrorOf<std::runtime_error>([&] {
+                  XmlWriter::ToStream(made, out, 1);
+              }).find("the namespace of xmlns is reserved"),
+              std::string::npos);
+    EXPECT_TRUE(out.str().empty());
 }

@@ -142,7 +142,9 @@ public:
     std::string MovieName() const;
     /// "zm", else the second '/' field of the read name as std::stoi reads
     /// it. A name of fewer than two fields, or a field that does not read as
-    /// a number, throws std::runtime_error.
+    /// a number, throws std::runtime_error; a value that does not fit in 32
+    /// bits, from the tag or the name, the record's range error
+    /// (RawBamRecord::RangeError).
     int32_t HoleNumber() const;
     /// "qs" ("qe"), else the first (second) '_' part of the third '/' field of
     /// the read name. CCS and TRANSCRIPT records without the tag throw
@@ -421,6 +423,8 @@ public:
 
     /// The read in its own order (bases, qualities, pulse widths, IPD).
     /// Needs "cx", "sn" (four values) and "rq"; a SUBREAD also "pw" and "ip".
+    /// A hole number or query span in the read name that does not fit in 32
+    /// bits throws the record's range error.
     Data::Read ToRead(const std::string& model) const;
     /// The read placed on the reference; the template span is shifted down by
     /// `offset`. Throws for an unmapped record.
@@ -434,6 +438,10 @@ private:
 
     /// "qs" or "qe", else the name's query start or end.
     Data::Position QueryBound(RecordTag tag) const;
+    /// Throws the record's range error for a number of the read name, as a
+    /// read id parses it, that does not fit in 32 bits; the read id's own
+    /// parse would throw a bare std::out_of_range that names no record.
+    void CheckNameNumbers() const;
     /// Which of a read group's two frame codecs codes a frame tag.
     enum class FrameFeature { IPD, PULSE_WIDTH };
 

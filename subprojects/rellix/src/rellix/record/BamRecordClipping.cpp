@@ -307,6 +307,7 @@ TagMap BamRecord::ClipTags(size_t clipFrom, size_t clipLength) const
 
 Data::Read BamRecord::ToRead(const std::string& model) const
 {
+    CheckNameNumbers();
     const std::string name = FullName();
     Data::Read read{name,
                     Sequence(Orientation::NATIVE, false, false),

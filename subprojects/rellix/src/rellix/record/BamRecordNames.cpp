@@ -1,6 +1,7 @@
 #include "rellix/record/BamRecord.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "rellix/files/StringUtilities.h"
@@ -37,25 +38,33 @@ RecordType TypeOfName(const std::string& name)
     return RecordType::UNKNOWN;
 }
 
+/// A field of the record's name read as a number the way std::stoi reads it;
+/// nothing when it does not begin with one. A number that does not fit in 32
+/// bits is the record's range error: the name holds the value, just not one
+/// this record can answer with.
+std::optional<int32_t> NumberOfName(const RawBamRecord& record, const std::string& field,
+                                    const std::string& what)
+{
+    int64_t value = 0;
+    try {
+        value = std::stoll(field);
+    } catch (const std::out_of_range&) {
+        throw record.RangeError(what, field);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return record.Checked32(value, what);
+}
+
 /// Part `part` (0 or 1) of the "<start>_<end>" field of the record's name
-/// "<movie>/<hole>/<start>_<end>"; 0 for a name of any other form. A number
-/// that does not fit in 32 bits is the record's range error, not 0: the name
-/// holds a span, just not one this record can answer with.
+/// "<movie>/<hole>/<start>_<end>"; 0 for a name of any other form.
 int32_t QueryBoundOfName(const RawBamRecord& record, size_t part, const std::string& what)
 {
     const std::vector<std::string> fields = Split(record.Name(), '/');
     if (fields.size() != 3) return 0;
     const std::vector<std::string> bounds = Split(fields[2], '_');
     if (bounds.size() != 2) return 0;
-    int64_t value = 0;
-    try {
-        value = std::stoll(bounds[part]);
-    } catch (const std::out_of_range&) {
-        throw record.RangeError(what, bounds[part]);
-    } catch (const std::exception&) {
-        return 0;
-    }
-    return record.Checked32(value, what);
+    return NumberOfName(record, bounds[part], what).value_or(0);
 }
 
 }  // namespace
@@ -110,15 +119,28 @@ std::string BamRecord::MovieName() const
 int32_t BamRecord::HoleNumber() const
 {
     const Tag tag = impl_.TagValue(RecordTag::ZM);
+    // As for the query span, only UINT32 holds values beyond 32 signed bits.
+    if (tag.IsUInt32()) return impl_.Checked32(tag.ToUInt32(), "hole number");
     if (!tag.IsNull()) return tag.ToInt32();
     const std::string name = FullName();
     const std::vector<std::string> fields = Split(name, '/');
     if (fields.size() < 2) throw RecordError("malformed record name: " + name);
-    try {
-        return std::stoi(fields[1]);
-    } catch (const std::exception&) {
-        throw RecordError("invalid hole number: '" + fields[1] + "'");
-    }
+    const std::optional<int32_t> hole = NumberOfName(impl_, fields[1], "hole number");
+    if (!hole) throw RecordError("invalid hole number: '" + fields[1] + "'");
+    return *hole;
+}
+
+void BamRecord::CheckNameNumbers() const
+{
+    // The read name's fields as a read id parses them.
+    const std::vector<std::string> fields = Split(FullName(), '/');
+    if (fields.size() != 3 && fields.size() != 4) return;
+    NumberOfName(impl_, fields[1], "hole number");
+    if (fields[2] == "ccs") return;
+    const std::vector<std::string> bounds = Split(fields[2], '_');
+    if (bounds.size() != 2) return;
+    NumberOfName(impl_, bounds[0], "query start");
+    NumberOfName(impl_, bounds[1], "query end");
 }
 
 Data::Position BamRecord::QueryStart() const

@@ -66,8 +66,6 @@ TEST(BamRecordNamesTest, MalformedNamesAndHoleNumbers)
               std::string{kRecordError} + "malformed record name: ");
     EXPECT_EQ(ErrorOf<std::runtime_error>([] { Named("m1/x/0_1").HoleNumber(); }),
               std::string{kRecordError} + "invalid hole number: 'x'");
-    EXPECT_EQ(ErrorOf<std::runtime_error>([] { Named("m1/99999999999").HoleNumber(); }),
-              std::string{kRecordError} + "invalid hole number: '99999999999'");
     EXPECT_EQ(ErrorOf<std::runtime_error>([] { Named("").MovieName(); }),
               std::string{kRecordError} + "has malformed name: ''");
     EXPECT_EQ(Named("/5").MovieName(), "");
@@ -127,6 +125,66 @@ TEST(BamRecordNamesTest, QuerySpansBeyond32BitsAreTheRecordsRangeError)
                           std::get<std::string>(expected) + " of record '" + c.name +
                           "' does not fit in 32 bits");
         }
+    }
+}
+
+TEST(BamRecordNamesTest, HoleNumbersBeyond32BitsAreTheRecordsRangeError)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    // The hole number, or the text of the value its error names.
+    using Hole = std::variant<int32_t, std::string>;
+    struct Case {
+        std::string name;
+        TagMap tags;
+        Hole hole;
+    };
+    const std::vector<Case> cases{
+        {"m/3000000000/0_1", {}, "3000000000"},
+        {"m/99999999999999999999", {}, "99999999999999999999"},
+        {"m/-2147483649/0_1", {}, "-2147483649"},
+        {"m/2147483647/0_1", {}, kMax},
+        {"m/1/0_1", {{"zm", Tag{uint32_t{3000000000}}}}, "3000000000"},
+        {"m/1/0_1", {{"zm", Tag{uint32_t{2147483647}}}}, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BamRecord record = Named(c.name);
+        record.Impl().SetTags(c.tags);
+        if (const auto* value = std::get_if<int32_t>(&c.hole)) {
+            EXPECT_EQ(record.HoleNumber(), *value);
+            continue;
+        }
+        EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.HoleNumber(); }),
+                  std::string{kRecordError} + "hole number " + std::get<std::string>(c.hole) +
+                      " of record '" + c.name + "' does not fit in 32 bits");
+    }
+}
+
+TEST(BamRecordNamesTest, ReadsOfNamesWithNumbersBeyond32BitsAreTheRecordsRangeError)
+{
+    // The read parses the name itself, whatever the tags hold.
+    struct Case {
+        std::string name;
+        std::string fault;
+    };
+    const std::vector<Case> cases{
+        {"m/3000000000/0_4", "hole number 3000000000"},
+        {"m/-99999999999/ccs", "hole number -99999999999"},
+        {"m/3/0_99999999999", "query end 99999999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BamRecord record = Named(c.name);
+        record.Impl().SetSequenceAndQualities("AACG", "!+5?");
+        record.HoleNumber(3).QueryStart(0).QueryEnd(4);
+        record.Impl().SetName(c.name);
+        record.SignalToNoise({1, 2, 3, 4}).ReadAccuracy(0.9f).LocalContextFlags(3);
+        record.Map(0, 10, Data::Strand::FORWARD, Data::Cigar::FromStdString("4="), 60);
+        const std::string expected = std::string{kRecordError} + c.fault + " of record '" + c.name +
+                                     "' does not fit in 32 bits";
+        EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ToRead("m"); }), expected);
+        EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ToMappedRead("m", 0, false, false); }),
+                  expected);
     }
 }
 

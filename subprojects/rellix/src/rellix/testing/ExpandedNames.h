@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,22 +13,43 @@ namespace Nuvora {
 namespace BAM {
 namespace testing {
 
-/// The names of a document's elements as XML namespaces define them,
-/// "{uri}local", found apart from the dataset reader: each prefix resolves
-/// through the xmlns declarations in scope, an unprefixed name through the
-/// default declaration in scope (no namespace without one). Keyed by the
-/// value of the attribute "tag", for the elements that carry one; an element
+/// An element of a document as XML namespaces define it: its name and the
+/// names of its attributes (namespace declarations left out), each as
+/// "{uri}local".
+struct ExpandedElement {
+    std::string name;
+    std::set<std::string> attributes;
+};
+
+/// The elements of a document that carry an attribute "tag", keyed by its
+/// value, found apart from the dataset reader: each prefix resolves through
+/// the xmlns declarations in scope (xml to its fixed namespace), an
+/// unprefixed element name through the default declaration in scope (no
+/// namespace without one), an unprefixed attribute name to no namespace. A
 /// tag may occur more than once (a merge copies elements). Throws
 /// std::runtime_error for a document that does not parse or an undeclared
 /// prefix.
-inline std::map<std::string, std::vector<std::string>> ExpandedNamesByTag(const std::string& xml)
+inline std::map<std::string, std::vector<ExpandedElement>> ExpandedElementsByTag(
+    const std::string& xml)
 {
     pugi::xml_document document;
     if (!document.load_string(xml.c_str()))
         throw std::runtime_error{"test document does not parse"};
     using Scope = std::map<std::string, std::string>;
-    std::map<std::string, std::vector<std::string>> names;
-    std::vector<std::pair<pugi::xml_node, Scope>> pending{{document.document_element(), {}}};
+    const auto expand = [](const Scope& scope, const std::string& name, const bool isElement) {
+        const size_t colon = name.find(':');
+        const std::string prefix = colon == std::string::npos ? "" : name.substr(0, colon);
+        const auto bound = scope.find(prefix);
+        if (!prefix.empty() && bound == scope.end())
+            throw std::runtime_error{"undeclared prefix in " + name};
+        const std::string uri = (bound == scope.end() || (prefix.empty() && !isElement))
+                                    ? std::string{}
+                                    : bound->second;
+        return "{" + uri + "}" + name.substr(colon + 1);
+    };
+    std::map<std::string, std::vector<ExpandedElement>> elements;
+    std::vector<std::pair<pugi::xml_node, Scope>> pending{
+        {document.document_element(), {{"xml", "http://www.w3.org/XML/1998/namespace"}}}};
     while (!pending.empty()) {
         auto [node, scope] = std::move(pending.back());
         pending.pop_back();
@@ -36,18 +58,27 @@ inline std::map<std::string, std::vector<std::string>> ExpandedNamesByTag(const 
             if (name == "xmlns") scope[""] = attribute.value();
             if (name.rfind("xmlns:", 0) == 0) scope[name.substr(6)] = attribute.value();
         }
-        const std::string name = node.name();
-        const size_t colon = name.find(':');
-        const std::string prefix = colon == std::string::npos ? "" : name.substr(0, colon);
-        const auto bound = scope.find(prefix);
-        if (!prefix.empty() && bound == scope.end())
-            throw std::runtime_error{"undeclared prefix in " + name};
-        const std::string uri = bound == scope.end() ? "" : bound->second;
-        if (const pugi::xml_attribute tag = node.attribute("tag"))
-            names[tag.value()].push_back("{" + uri + "}" + name.substr(colon + 1));
+        if (const pugi::xml_attribute tag = node.attribute("tag")) {
+            ExpandedElement element{expand(scope, node.name(), true), {}};
+            for (const pugi::xml_attribute& attribute : node.attributes()) {
+                const std::string name = attribute.name();
+                if (name != "xmlns" && name.rfind("xmlns:", 0) != 0)
+                    element.attributes.insert(expand(scope, name, false));
+            }
+            elements[tag.value()].push_back(std::move(element));
+        }
         for (const pugi::xml_node& child : node.children())
             if (child.type() == pugi::node_element) pending.emplace_back(child, scope);
     }
+    return elements;
+}
+
+/// The element names of ExpandedElementsByTag.
+inline std::map<std::string, std::vector<std::string>> ExpandedNamesByTag(const std::string& xml)
+{
+    std::map<std::string, std::vector<std::string>> names;
+    for (const auto& [tag, elements] : ExpandedElementsByTag(xml))
+        for (const ExpandedElement& element : elements) names[tag].push_back(element.name);
     return names;
 }
 
