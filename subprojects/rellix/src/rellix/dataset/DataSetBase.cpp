@@ -95,7 +95,7 @@ DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
 
 DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
                          internal::FromInputXml tag, const SchemaNamespace ns)
-    : StrictEntityType{metaType, label, tag, ns}
+    : StrictEntityType{metaType, label, tag, ns}, path_{FileUtilities::CurrentWorkingDirectory()}
 {
 }
 

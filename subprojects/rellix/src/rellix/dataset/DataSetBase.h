@@ -44,19 +44,12 @@ public:
     /// The dataset's directory, absolute as the file system names it (links
     /// resolved): that of the document it was read from, else the working
     /// directory when it was made. Resources the program makes take it when
-    /// they enter the dataset (ExternalResource::Directory). Empty for a
-    /// dataset read from a document until the load sets it.
+    /// they enter the dataset (ExternalResource::Directory).
     const std::string& Path() const { return path_; }
     /// Stores the directory as Path() names it (see internal::RealDirectory);
-    /// every resource and dataset in the tree that has no directory yet
-    /// takes it (internal::TakeInResources): those of a document being
-    /// loaded. Others keep theirs.
+    /// every resource in the tree that has no directory yet takes it
+    /// (internal::TakeInResources): those of a document being loaded.
     void SetPath(const std::string& path);
-    /// Takes the directory unless the dataset has one.
-    void TakePath(const std::string& path)
-    {
-        if (path_.empty()) path_ = path;
-    }
 
     bool ReadFromXmlFile() const { return readFromXmlFile_; }
     void SetReadFromXmlFile(bool readFromXmlFile) { readFromXmlFile_ = readFromXmlFile; }

@@ -220,8 +220,8 @@ std::unique_ptr<DataSetBase> DataSetIO::FromXmlString(const std::string& xml)
         throw std::runtime_error{"[rellix] dataset I/O ERROR: cannot load from empty XML string"};
     std::istringstream in{xml};
     std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in);
-    // Its resources enter it now, in the working directory.
-    dataset->SetPath(FileUtilities::CurrentWorkingDirectory());
+    // Its resources enter it now, in the working directory it was made in.
+    dataset->SetPath(dataset->Path());
     return dataset;
 }
 

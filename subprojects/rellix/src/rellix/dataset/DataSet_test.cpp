@@ -712,7 +712,7 @@ TEST(DataSetTest, SubDataSetsKeepTheirFilesThroughCopiesAndSaves)
     std::filesystem::create_directory_symlink(dir.Path() / "deep" / "inner", dir.Path() / "link");
     for (const std::string file : {"run1/a.bam", "run1/b.bam", "run3/b.bam", "run3/c.bam"})
         WriteBam(dir, file, "rg");
-    const std::string s = dir.Write("run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
+    dir.Write("run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
     const std::string u =
         dir.Write("run3/u.xml", SetXml("SubreadSet", Resource("c.bam") + Resource("b.bam")));
     const auto fileOf = [&](const std::string& name) {
@@ -742,7 +742,11 @@ TEST(DataSetTest, SubDataSetsKeepTheirFilesThroughCopiesAndSaves)
         {"SubDataSets() +=", plus},
         {"SubDataSets(list)",
          withOthers([](DataSet& d, const DataSet& o) { d.SubDataSets(o.SubDataSets()); })},
-        {"copy", [&] { return DataSet{plus()}; }},
+        {"copy",
+         [&] {
+             const DataSet source = plus();
+             return DataSet{source};
+         }},
         {"program-made, SubDataSets() +=",
          [&] {
              DataSet dataset{DataSetKind::SUBREAD};

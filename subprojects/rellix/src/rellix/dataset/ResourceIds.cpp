@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "rellix/dataset/DataSetBase.h"
+#include "rellix/dataset/ExternalResources.h"
 #include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
@@ -86,7 +86,7 @@ void TakeInResources(DataSetElement& root, const std::string& directory,
 {
     struct Pending {
         DataSetElement* element;
-        const std::string* directory;  // of the nearest resource or dataset above
+        const std::string* directory;  // of the nearest resource above
     };
     std::vector<Pending> pending{{&root, &directory}};
     while (!pending.empty()) {
@@ -96,9 +96,6 @@ void TakeInResources(DataSetElement& root, const std::string& directory,
         if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
             resource->TakeDirectory(*next.directory);
             own = &resource->Directory();
-        } else if (auto* dataset = dynamic_cast<DataSetBase*>(next.element)) {
-            dataset->TakePath(*next.directory);
-            own = &dataset->Path();
         }
         auto& attributes = next.element->Attributes();
         if (const auto id = attributes.find("ResourceId");

@@ -33,13 +33,14 @@ std::string RealDirectory(const std::string& directory);
 /// that the id is relative to.
 using ResourceIdVisitor = std::function<void(std::string& id, const std::string& directory)>;
 
-/// Brings the resources and datasets of the tree (the root included) into a
-/// dataset: each one that has no directory yet takes the directory of the
-/// nearest resource or dataset above it, `directory` at the top (see
-/// ExternalResource::Directory). Then calls the visitor, when given, with
-/// every "ResourceId" below the root and the directory it is relative to:
-/// its resource's for a resource or a file index, else the nearest one's
-/// above it. A loop rather than recursion: documents may nest deeply.
+/// Brings the resources of the tree (the root included) into a dataset:
+/// each one that has no directory yet takes the directory of the nearest
+/// resource above it, `directory` when there is none (see
+/// ExternalResource::Directory). Calls the visitor, when given, with every
+/// "ResourceId" below the root and the directory it is relative to: its
+/// resource's for a resource or a file index, else the nearest resource's
+/// above it, else `directory`. A loop rather than recursion: documents may
+/// nest deeply.
 void TakeInResources(DataSetElement& root, const std::string& directory,
                      const ResourceIdVisitor& visit = {});
 
