@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nuvora/pigmora/PigmorerSettings.h"
+#include "rellix/files/BoundedLineReader.h"
 #include "utility/StringUtils.h"
 
 namespace Nuvora {
@@ -32,34 +33,6 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 /// as it is read, before it is split or held whole.
 constexpr size_t MaxFieldLength = 4096;
 constexpr size_t MaxLineLength = Columns * MaxFieldLength + (Columns - 1);
-
-/// One line of the file, read with a bound on its length.
-class BoundedLineReader {
-public:
-    explicit BoundedLineReader(std::istream& in) : in_{in}, buffer_(MaxLineLength + 1) {}
-
-    /// Reads the next line without its newline; false at the end of the
-    /// file. A line longer than MaxLineLength leaves its first MaxLineLength
-    /// bytes in `line` and sets TooLong().
-    bool Next(std::string& line)
-    {
-        in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        const auto count = static_cast<size_t>(in_.gcount());
-        tooLong_ = in_.fail() && !in_.eof() && !in_.bad() && count == buffer_.size() - 1;
-        if (count == 0 && (in_.eof() || in_.bad())) return false;
-        // The newline counts among the extracted bytes, unless the file ended.
-        const bool newline = !in_.eof() && !tooLong_;
-        line.assign(buffer_.data(), newline ? count - 1 : count);
-        return true;
-    }
-
-    bool TooLong() const { return tooLong_; }
-
-private:
-    std::istream& in_;
-    std::vector<char> buffer_;
-    bool tooLong_ = false;
-};
 
 std::runtime_error FileError(const std::string& what, const std::string& filename)
 {
@@ -131,7 +104,7 @@ PigmorerReadInfoMap loadReadInfo(const PigmorerSettings& settings)
     // table short there would silently leave reads untagged.
     size_t emptyLine = 0;
     size_t lineNumber = 0;
-    BoundedLineReader lines{in};
+    BAM::BoundedLineReader lines{in, MaxLineLength};
     for (std::string line; lines.Next(line);) {
         ++lineNumber;
         if (lines.TooLong()) {
