@@ -18,11 +18,19 @@ namespace Selvo {
 
 namespace {
 
-/// Number of records the FAI index of one guide file lists.
+/// Number of records the FAI index of one guide file lists, once each of
+/// them was found where the index puts it: a stale index is refused before
+/// any work.
 int32_t IndexedRecordCount(const std::string& file)
 {
-    if (HasFastaEnding(file)) return BAM::IndexedFastaReader{file}.NumSequences();
-    return static_cast<int32_t>(BAM::IndexedFastqReader{file}.NumSequences());
+    if (HasFastaEnding(file)) {
+        const BAM::IndexedFastaReader reader{file};
+        reader.CheckRecordHeaders();
+        return reader.NumSequences();
+    }
+    const BAM::IndexedFastqReader reader{file};
+    reader.CheckRecordHeaders();
+    return static_cast<int32_t>(reader.NumSequences());
 }
 
 /// The guide count and the guide graph's read sets come from the indexes; a

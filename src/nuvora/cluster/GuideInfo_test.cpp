@@ -17,6 +17,7 @@
 using namespace Nuvora::Selvo;
 using namespace Nuvora::Selvo::testing;
 using Nuvora::BAM::testing::ErrorOf;
+using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
 using Nuvora::Logging::Logger;
 using Nuvora::Logging::LogLevel;
@@ -154,25 +155,35 @@ TEST(GuideInfoTest, RefusesEmptyGroupsAndStaleIndexes)
               "Guide record \"a|\" in \"" + emptyGroup +
                   "\" has an empty group name (nothing follows its '|').");
 
-    // The file gained or lost a record after its index was made.
+    // The file or its index changed after the index was made.
     const auto stale =
         WriteIndexedFasta(dir, "stale.fasta", {{"g1", "ACGTACGT"}, {"g3", "GGCATT"}});
-    const auto staleIndex = [&](const std::string& records) {
+    const std::string fasta = ReadFile(stale);
+    const std::string fai = ReadFile(stale + ".fai");
+    const auto staleCount = [&](const std::string& records) {
         return "The index \"" + stale + ".fai\" does not match its FASTA file \"" + stale +
                "\": it lists 2 records, the file holds " + records + ". Rebuild the index.";
     };
+    const auto staleRecord = [&](const std::string& name) {
+        return "[rellix] FAI index ERROR: " + stale + ".fai: record " + name + " does not match " +
+               stale + "; the index is stale: rebuild it (samtools faidx / samtools fqidx)";
+    };
     struct Case {
-        std::string contents, error;
+        std::string contents, index, error;
     };
     const Case cases[] = {
-        {">g1\nACGTACGT\n>g2\nTTGACC\n>g3\nGGCATT\n", staleIndex("3")},
-        {">g1\nACGTACGTACGTACGTAC\n", staleIndex("1")},
+        {fasta + ">g4\nTTGACC\n", fai, staleCount("3")},
+        {">g1\nACGTACGTACGTACGTAC\n", fai, staleRecord("g3")},
         // Shorter than the index says: refused before anything is read.
-        {">g1\nACGTACGT\n", "[rellix] FAI index ERROR: " + stale +
-                                ".fai, line 2: offset 17 is past the end of the data (13 bytes)"},
+        {">g1\nACGTACGT\n", fai,
+         "[rellix] FAI index ERROR: " + stale +
+             ".fai, line 2: offset 17 is past the end of the data (13 bytes)"},
+        {fasta, "g1\t8\t4\t8\t9\ng2\t6\t17\t6\t7\n", staleRecord("g2")},  // a wrong name
+        {fasta, "g1\t8\t5\t8\t9\ng3\t6\t18\t6\t7\n", staleRecord("g1")},  // shifted offsets
     };
-    for (const auto& [contents, error] : cases) {
+    for (const auto& [contents, index, error] : cases) {
         dir.Write("stale.fasta", contents);
+        dir.Write("stale.fasta.fai", index);
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(stale, 3, false); }), error);
     }
 }

@@ -16,6 +16,7 @@
 
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/StringUtilities.h"
+#include "utility/BoundedLineReader.h"
 #include "utility/StringUtils.h"
 
 namespace Nuvora {
@@ -35,7 +36,7 @@ namespace {
 [[noreturn]] void ThrowLineError(const std::string& faiFilename, uint64_t lineNumber,
                                  const std::string& what)
 {
-    const std::string file = faiFilename.empty() ? "" : faiFilename + ", ";
+    const std::string file = faiFilename.empty() ? "" : Utility::Excerpt(faiFilename) + ", ";
     throw std::runtime_error{"[rellix] FAI index ERROR: " + file + "line " +
                              std::to_string(lineNumber) + ": " + what};
 }
@@ -122,7 +123,7 @@ size_t FieldCount(std::string_view line)
         << "  expected: 5 for FASTA, or 6 for FASTQ\n"
         << "  observed: " << observed << " in line " << where.number << ":\n"
         << Utility::Excerpt(line) << '\n'
-        << "  file: " << where.faiFilename;
+        << "  file: " << Utility::Excerpt(where.faiFilename);
     throw std::runtime_error{msg.str()};
 }
 
@@ -154,14 +155,21 @@ void ForEachIndexLine(const std::string& faiFilename, const Wanted& wanted, cons
     if (!in) {
         std::ostringstream msg;
         msg << "[rellix] FASTA index ERROR: could not open index file:\n"
-            << "  FAI file: " << faiFilename;
+            << "  FAI file: " << Utility::Excerpt(faiFilename);
         AppendErrnoReason(msg);
         throw std::runtime_error{msg.str()};
     }
+    Utility::BoundedLineReader lines{in, FaiIndex::kMaxLineLength};
     std::string line;
     uint64_t number = 0;
-    while (std::getline(in, line)) {
+    while (lines.Next(line)) {
         ++number;
+        if (lines.TooLong()) {
+            IndexLine{number, faiFilename}.Fail(
+                "longer than " + std::to_string(FaiIndex::kMaxLineLength) +
+                " bytes, more than any index line a reader can use: '" + Utility::Excerpt(line) +
+                "'");
+        }
         // An index written with Windows line ends.
         if (line.ends_with('\r')) line.pop_back();
         if (!wanted(std::string_view{line}.substr(0, line.find('\t')))) continue;
@@ -239,6 +247,11 @@ void FaiIndex::CheckFits(uint64_t dataSize, uint64_t maxLineWidth) const
     }
 }
 
+const std::string& FaiIndex::Filename() const
+{
+    return d_->faiFilename;
+}
+
 bool FaiIndex::HasSequence(const std::string& name) const
 {
     return d_->entries.count(name) > 0;
@@ -254,7 +267,8 @@ const FaiEntry& FaiIndex::Entry(const std::string& name) const
     const auto found = d_->entries.find(name);
     if (found == d_->entries.end()) {
         throw std::runtime_error{
-            "[rellix] FAI index ERROR: could not find entry for sequence name: " + name};
+            "[rellix] FAI index ERROR: could not find entry for sequence name: " +
+            Utility::Excerpt(name)};
     }
     return found->second;
 }

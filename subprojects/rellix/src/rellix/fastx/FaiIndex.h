@@ -17,14 +17,20 @@ namespace BAM {
 /// listed twice and keeps its first entry.
 class FaiIndex {
 public:
+    /// The longest index line read, not counting its line end: the longest
+    /// that htslib's index loader takes whole (it reads lines into 64 KiB),
+    /// and so the longest any reader of this library can use. A longer line
+    /// is refused as it is read, so that a damaged index is never held whole.
+    static constexpr size_t kMaxLineLength = 0x10000 - 2;
+
     FaiIndex();
 
     /// Loads an index file, checking every line as it is read. Throws
-    /// std::runtime_error when the file cannot be opened, a line does not
-    /// have 5 or 6 fields, a field is not a plain decimal number within 64
-    /// bits, a line has 0 bases per line or fewer bytes than bases per line,
-    /// or a name comes twice; the errors name the file and the line ("x.fai,
-    /// line 3: ..."). A line may end in CR LF.
+    /// std::runtime_error when the file cannot be opened, a line is longer
+    /// than kMaxLineLength, a line does not have 5 or 6 fields, a field is not a plain decimal
+    /// number within 64 bits, a line has 0 bases per line or fewer bytes than bases per line, or a
+    /// name comes twice; the errors name the file and the line ("x.fai, line 3: ..."). A line may
+    /// end in CR LF.
     explicit FaiIndex(const std::string& faiFilename);
 
     /// Loads the lines of `names` alone, each checked as above; every other
@@ -51,6 +57,9 @@ public:
     /// no index entry can send them outside the data.
     void CheckFits(uint64_t dataSize,
                    uint64_t maxLineWidth = std::numeric_limits<uint64_t>::max()) const;
+
+    /// The file the index was loaded from; empty for an index built by Add.
+    const std::string& Filename() const;
 
     bool HasSequence(const std::string& name) const;
     const std::vector<std::string>& Names() const;

@@ -93,8 +93,8 @@ TEST(FaiIndexTest, MalformedLinesNameTheirFieldCountAndLine)
 {
     const TempDirectory dir;
     const std::string ok = "chr1\t150\t19\t60\t61\n";
-    // A huge damaged line is counted, not split, and quoted short.
-    const std::string manyTabs(1 << 20, '\t');
+    // A long damaged line is counted, not split, and quoted short.
+    const std::string manyTabs(60000, '\t');
     struct Case {
         std::string contents, line;
         int observed, number;
@@ -104,7 +104,7 @@ TEST(FaiIndexTest, MalformedLinesNameTheirFieldCountAndLine)
         {ok + "r\t1\t2\t3\t4\t5\t6\n", "r\t1\t2\t3\t4\t5\t6", 7, 2},
         {ok + "\nchr2\t1\t2\t3\t4\n", "", 0, 2},
         {ok + "chr2\t1\t2\t3\t4\n\n", "", 0, 3},
-        {ok + "r" + manyTabs + "x\n", "r" + manyTabs.substr(0, 199) + "...", (1 << 20) + 1, 2},
+        {ok + "r" + manyTabs + "x\n", "r" + manyTabs.substr(0, 199) + "...", 60001, 2},
     };
     for (const Case& c : cases) {
         const std::string fai = dir.Write("bad.fai", c.contents);
@@ -286,6 +286,49 @@ TEST(FaiIndexTest, DamagedIndexesStopEveryIndexedReaderBeforeItsFirstSeek)
             }
         }
     }
+}
+
+TEST(FaiIndexTest, LinesLongerThanAnyReaderUsesAreRefusedAsTheyAreRead)
+{
+    const TempDirectory dir;
+    const size_t bound = FaiIndex::kMaxLineLength;
+    const std::string numbers = "\t10\t0\t10\t11";
+    const std::string longest(bound - numbers.size(), 'n');
+    EXPECT_EQ(FaiIndex{dir.Write("ok.fai", longest + numbers + "\n")}.Names().at(0), longest);
+
+    // Junk a byte over the bound, and far over it, is quoted short.
+    for (const size_t length : {bound + 1, size_t{8} << 20}) {
+        const std::string fai =
+            dir.Write("junk.fai", "chr1\t150\t19\t60\t61\n" + std::string(length, 'j') + "\n");
+        const std::string message = ErrorOf<std::runtime_error>([&] { FaiIndex{fai}; });
+        EXPECT_EQ(message, "[rellix] FAI index ERROR: " + fai + ", line 2: longer than " +
+                               std::to_string(bound) +
+                               " bytes, more than any index line a reader can use: '" +
+                               std::string(200, 'j') + "...'");
+        EXPECT_LT(message.size(), 1024u);
+    }
+}
+
+TEST(FaiIndexTest, AFastaIndexThatCannotBeLoadedSaysWhy)
+{
+    const TempDirectory dir;
+    // A fresh index of a name longer than any index line may be.
+    const std::string name(FaiIndex::kMaxLineLength, 'g');
+    const std::string fasta = dir.Write("long.fa", ">" + name + "\nACGT\n");
+    FaiIndex::Create(fasta);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { IndexedFastaReader{fasta}; }),
+              "[rellix] FAI index ERROR: " + fasta + ".fai, line 1: longer than " +
+                  std::to_string(FaiIndex::kMaxLineLength) +
+                  " bytes, more than any index line a reader can use: '" + name.substr(0, 200) +
+                  "...'");
+
+    // A line htslib cannot read, though every field is sound.
+    const std::string spaced = dir.Write("spaced.fa", ">a\nACGT\n");
+    dir.Write("spaced.fa.fai", "a b\t4\t3\t4\t5\n");
+    EXPECT_EQ(
+        ErrorOf<std::runtime_error>([&] { IndexedFastaReader{spaced}; }),
+        "[rellix] FASTA reader ERROR: could not load FAI index data:\n  FASTA file: " + spaced +
+            "\n  FAI file: " + spaced + ".fai\n  reason: the index could not be parsed");
 }
 
 TEST(FaiIndexTest, MissingFileFailsWithReason)

@@ -12,11 +12,13 @@
 #include "rellix/fastx/BgzipUtility.h"
 #include "rellix/fastx/FaiIndex.h"
 #include "rellix/fastx/GziIndex.h"
+#include "rellix/fastx/RecordHeaderCheck.h"
 #include "rellix/fastx/UncompressedSize.h"
 #include "rellix/files/Deleters.h"
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/FileUtilities.h"
 #include "rellix/files/StringUtilities.h"
+#include "utility/StringUtils.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -56,20 +58,28 @@ struct IndexedFastaReader::Private {
         if (index) {
             // htslib takes the index's numbers as they come and divides by the
             // line bases of every fetch: a damaged line must stop here.
-            FaiIndex{faiFilename}.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename),
-                                            kMaxLineWidth);
+            // The offsets are kept for the header checks of the fetches.
+            offsets = FaiIndex{faiFilename};
+            offsets.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename),
+                              kMaxLineWidth);
         } else {
             // Our own reading names the line that is wrong, where htslib's
             // loader only fails; an index that cannot be opened is left to
             // the message below.
             const int loadErrno = errno;
-            if (std::ifstream{faiFilename}) FaiIndex{faiFilename};
+            const bool opens = static_cast<bool>(std::ifstream{faiFilename});
+            if (opens) FaiIndex{faiFilename};
             errno = loadErrno;
             std::ostringstream msg;
             msg << "[rellix] FASTA reader ERROR: could not load FAI index data:\n"
-                << "  FASTA file: " << fastaFilename << '\n'
-                << "  FAI file: " << faiFilename;
-            AppendErrnoReason(msg);
+                << "  FASTA file: " << Utility::Excerpt(fastaFilename) << '\n'
+                << "  FAI file: " << Utility::Excerpt(faiFilename);
+            // A load that fails always says why, also when htslib left no
+            // system error behind.
+            if (errno != 0)
+                AppendErrnoReason(msg);
+            else if (opens)
+                msg << "\n  reason: the index could not be parsed";
             throw std::runtime_error{msg.str()};
         }
     }
@@ -78,7 +88,7 @@ struct IndexedFastaReader::Private {
     {
         throw std::runtime_error{
             "[rellix] indexed FASTA reader ERROR: could not fetch subsequence from region: " +
-            region + "\n  FASTA file: " + fastaFilename};
+            Utility::Excerpt(region) + "\n  FASTA file: " + Utility::Excerpt(fastaFilename)};
     }
 
     /// Fetches [begin, end) of a sequence known to hold it; `region` names
@@ -86,6 +96,7 @@ struct IndexedFastaReader::Private {
     std::string Fetch(const std::string& name, hts_pos_t begin, hts_pos_t end,
                       const std::string& region) const
     {
+        Headers().Check(offsets, name);
         hts_pos_t length = 0;
         const std::unique_ptr<char, FreeDeleter> bases{
             faidx_fetch_seq64(index.get(), name.c_str(), begin, end - 1, &length)};
@@ -94,9 +105,18 @@ struct IndexedFastaReader::Private {
         return RemoveAllWhitespace(std::string(bases.get(), static_cast<size_t>(length)));
     }
 
+    /// The reader of record headers, opened at the first fetch.
+    RecordHeaderReader& Headers() const
+    {
+        if (!headers) headers = std::make_unique<RecordHeaderReader>(fastaFilename);
+        return *headers;
+    }
+
     std::string fastaFilename;
     std::string faiFilename;
     std::unique_ptr<faidx_t, FaiDestroyer> index;
+    FaiIndex offsets;
+    mutable std::unique_ptr<RecordHeaderReader> headers;
 };
 
 IndexedFastaReader::IndexedFastaReader(const std::string& filename)
@@ -155,6 +175,11 @@ std::string IndexedFastaReader::Subsequence(const char* region) const
     return d_->Fetch(name, begin, end, region);
 }
 
+void IndexedFastaReader::CheckRecordHeaders() const
+{
+    d_->Headers().CheckAll(d_->offsets);
+}
+
 int32_t IndexedFastaReader::NumSequences() const
 {
     return faidx_nseq(d_->index.get());
@@ -192,8 +217,8 @@ int32_t IndexedFastaReader::SequenceLength(const std::string& name) const
     const int length = faidx_seq_len(d_->index.get(), name.c_str());
     if (length < 0) {
         throw std::runtime_error{
-            "[rellix] indexed FASTA reader ERROR: could not determine sequence length of " + name +
-            "\n  FASTA file: " + d_->fastaFilename};
+            "[rellix] indexed FASTA reader ERROR: could not determine sequence length of " +
+            Utility::Excerpt(name) + "\n  FASTA file: " + Utility::Excerpt(d_->fastaFilename)};
     }
     return length;
 }

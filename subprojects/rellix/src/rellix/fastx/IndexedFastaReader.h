@@ -35,7 +35,9 @@ public:
     IndexedFastaReader& operator=(IndexedFastaReader&&) noexcept;
     ~IndexedFastaReader();
 
-    /// The bases [begin, end) of a sequence; "" when begin equals end.
+    /// The bases [begin, end) of a sequence; "" when begin equals end. Each
+    /// fetch first checks that the record's header stands before its indexed
+    /// offset (CheckRecordHeader), as the index may be older than the file.
     std::string Subsequence(const std::string& name, int32_t begin, int32_t end) const;
 
     /// The bases of the interval's [start, end) on its sequence.
@@ -52,6 +54,11 @@ public:
     /// The bases of a region text: "name", "name:begin" or "name:begin-end",
     /// positions 1-based and inclusive.
     std::string Subsequence(const char* region) const;
+
+    /// Throws std::runtime_error (CheckRecordHeader) unless every record's
+    /// header stands just before its indexed offset: finds a stale index
+    /// before any work, where each fetch checks only its own record.
+    void CheckRecordHeaders() const;
 
     int32_t NumSequences() const;
     /// Throws std::runtime_error for a row not below NumSequences().

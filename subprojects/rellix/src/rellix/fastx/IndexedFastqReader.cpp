@@ -1,5 +1,7 @@
 #include "rellix/fastx/IndexedFastqReader.h"
 
+#include "rellix/fastx/RecordHeaderCheck.h"
+
 namespace Nuvora {
 namespace BAM {
 
@@ -48,6 +50,11 @@ FastqRange IndexedFastqReader::Subsequence(const std::string& name, int32_t begi
 FastqRange IndexedFastqReader::Subsequence(const Data::GenomicInterval& interval)
 {
     return impl_->Subsequence(interval.Name(), interval.Start(), interval.End());
+}
+
+void IndexedFastqReader::CheckRecordHeaders() const
+{
+    RecordHeaderReader{impl_->FastqFilename()}.CheckAll(impl_->Index());
 }
 
 size_t IndexedFastqReader::NumSequences() const

@@ -49,6 +49,11 @@ public:
     FastqRange ReferenceSubsequence(const BamRecord& record, Data::Orientation orientation,
                                     bool gapped, bool exciseSoftClips);
 
+    /// Throws std::runtime_error (CheckRecordHeader) unless every record's
+    /// header stands just before its indexed offset: finds a stale index
+    /// before any work, where each fetch checks only its own record.
+    void CheckRecordHeaders() const;
+
     size_t NumSequences() const;
     std::vector<std::string> Names() const;
     /// Throws std::out_of_range for a row not below NumSequences().

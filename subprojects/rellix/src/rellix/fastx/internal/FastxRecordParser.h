@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -64,6 +65,19 @@ public:
     {
         ClearRecord();
         return ReadBody();
+    }
+
+    /// Replaces `bytes` with the next `count` bytes as they are, fewer only
+    /// at the end of the input. Used to look at what precedes an indexed
+    /// record before reading its body.
+    void TakeBytes(size_t count, std::string& bytes)
+    {
+        bytes.clear();
+        while (bytes.size() < count && Available()) {
+            const size_t take = std::min(count - bytes.size(), size_ - position_);
+            bytes.append(buffer_.get() + position_, take);
+            position_ += take;
+        }
     }
 
     /// Forgets buffered input and any pending header, e.g. after the source

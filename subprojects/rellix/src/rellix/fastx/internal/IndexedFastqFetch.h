@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "rellix/files/ErrnoReason.h"
 #include "rellix/fastx/FaiIndex.h"
 #include "rellix/fastx/IndexedFastqReaderImpl.h"
+#include "rellix/fastx/RecordHeaderCheck.h"
 #include "rellix/fastx/internal/FastxRecordParser.h"
+#include "rellix/files/ErrnoReason.h"
+#include "utility/StringUtils.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -29,8 +31,10 @@ namespace internal {
 }
 
 /// Reads [begin, end) of an indexed FASTQ record: looks the record up, has
-/// the source seek to its first base (`bool Seek(uint64_t offset)`) and
-/// parses the record body from there. Shared by the plain and BGZF readers.
+/// the source seek to just before its first base (`bool Seek(uint64_t
+/// offset)`), checks that its header is there (CheckRecordHeader) and
+/// parses the record body from its first base. Shared by the plain and BGZF
+/// readers.
 template <typename Source>
 FastqRange FetchIndexedFastq(const std::string& fastqFilename, const FaiIndex& index,
                              FastxRecordParser<Source>& parser, const std::string& name,
@@ -41,8 +45,9 @@ FastqRange FetchIndexedFastq(const std::string& fastqFilename, const FaiIndex& i
     const int64_t available = std::min<int64_t>(int64_t{end} - begin, length - begin);
     const auto regionLines = [&] {
         std::ostringstream text;
-        text << "  FASTQ file: " << fastqFilename << '\n'
-             << "  requested region: " << name << ':' << begin << '-' << end << '\n';
+        text << "  FASTQ file: " << Utility::Excerpt(fastqFilename) << '\n'
+             << "  requested region: " << Utility::Excerpt(name) << ':' << begin << '-' << end
+             << '\n';
         return text.str();
     };
 
@@ -54,11 +59,32 @@ FastqRange FetchIndexedFastq(const std::string& fastqFilename, const FaiIndex& i
     }
     if (available == 0) return {};
 
-    if (!parser.GetSource().Seek(entry.offset)) {
-        throw std::runtime_error{
-            "[rellix] FASTQ reader ERROR: could not seek to requested region:\n" + regionLines()};
-    }
-    parser.DiscardInput();
+    Source& source = parser.GetSource();
+    const auto seek = [&](uint64_t offset) {
+        if (!source.Seek(offset)) {
+            throw std::runtime_error{
+                "[rellix] FASTQ reader ERROR: could not seek to requested region:\n" +
+                regionLines()};
+        }
+        parser.DiscardInput();
+    };
+    // The record's header is read with its body, from the same buffer: the
+    // check costs no read of its own, except for a header with a long
+    // comment.
+    const uint64_t back = std::min<uint64_t>(entry.offset, RecordHeaderWindow(name));
+    seek(entry.offset - back);
+    std::string before;
+    parser.TakeBytes(static_cast<size_t>(back), before);
+    bool moved = false;
+    const auto read = [&](uint64_t from, size_t count) {
+        moved = true;
+        seek(from);
+        std::string bytes;
+        parser.TakeBytes(count, bytes);
+        return bytes;
+    };
+    CheckRecordHeader(before, entry.offset, name, read, index.Filename(), fastqFilename);
+    if (moved) seek(entry.offset);
     // A record without its '+' line has no qualities for its bases: never
     // hand out bases without them.
     if (parser.ReadBodyHere() != FastxResult::RECORD || !parser.HasQualityLine()) {
