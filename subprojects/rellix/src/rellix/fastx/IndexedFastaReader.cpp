@@ -48,7 +48,8 @@ struct IndexedFastaReader::Private {
         // it: it is checked against the file's blocks first. A missing one is
         // left to the load error below.
         std::optional<uint64_t> dataSize;
-        if (BgzipUtility::CompressionOf(fastaFilename) == FileCompression::BGZF) {
+        const FileCompression compression = BgzipUtility::CompressionOf(fastaFilename);
+        if (compression == FileCompression::BGZF) {
             if (const auto gzi = GziIndex::Load(fastaFilename)) dataSize = gzi->DataSize();
         }
         errno = 0;
@@ -56,8 +57,8 @@ struct IndexedFastaReader::Private {
         if (index) {
             // htslib takes the index's numbers as they come and divides by the
             // line bases of every fetch: a damaged line must stop here.
-            FaiIndex{faiFilename}.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename),
-                                            kMaxLineWidth);
+            FaiIndex{faiFilename}.CheckFits(
+                dataSize ? *dataSize : UncompressedSize(fastaFilename, compression), kMaxLineWidth);
         } else {
             // Our own reading names the line that is wrong, where htslib's
             // loader only fails; an index that cannot be opened is left to
