@@ -1,8 +1,9 @@
 // BAM files through the reader: the header, then for each record every
-// getter, both clips and both tag codecs. Then the file as pigmora opens and
-// indexes it: the checked BAM file (end-of-file block, header, @SQ lengths),
-// its BAI index built into a temporary file, and its NVI index built from
-// every record and loaded back.
+// getter, both clips and both tag codecs. Then the file as pigmora opens,
+// reads and indexes it: the checked BAM file (end-of-file block, header, @SQ
+// lengths), its sort order, its records read on worker threads, its BAI index
+// built into a temporary file, and its NVI index built from every record and
+// loaded back.
 //
 // Input: the BAM stream as it is before BGZF compression (magic, header,
 // records); it is compressed here, so the fuzzer mutates the records
@@ -17,6 +18,8 @@
 #include <string_view>
 
 #include "FuzzInput.h"
+#include "nuvora/pigmora/InputSortOrder.h"
+#include "nuvora/pigmora/ThreadedBamReader.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamReader.h"
 #include "rellix/files/TempFile.h"
@@ -235,9 +238,23 @@ void ReadReferences(const BAM::BamFile& bam)
     }
 }
 
+/// The input as pigmora reads it: its sort order checked, then its records
+/// read with the BGZF blocks decompressed on two worker threads.
+void ReadAsPigmora(const BAM::BamFile& bam)
+{
+    Try([&] { Selvo::InputSortOrderProblem(bam.Filename()); });
+    Try([&] {
+        Selvo::ThreadedBamReader reader{bam, 2};
+        BamRecord record;
+        for (int i = 0; i < MaxRecords && reader.GetNext(record); ++i) {
+        }
+    });
+}
+
 void OpenAndIndex(const std::string& file)
 {
     const BAM::BamFile bam{file};
+    ReadAsPigmora(bam);
     Try([&] { bam.HasEOF(), bam.IsNuvoraBam(); });
     ReadReferences(bam);
     Try([&] {

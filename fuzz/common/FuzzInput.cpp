@@ -1,5 +1,6 @@
 #include "FuzzInput.h"
 
+#include <fcntl.h>
 #include <htslib/bgzf.h>
 #include <htslib/hts.h>
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -111,6 +113,46 @@ void RemoveScratchFile(const std::string& name)
 {
     std::error_code ignored;
     std::filesystem::remove(ScratchFolder() + "/" + name, ignored);
+}
+
+bool ListsOnlyScratchFiles(std::string_view list)
+{
+    size_t begin = 0;
+    while (begin < list.size()) {
+        size_t end = list.find('\n', begin);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view line = list.substr(begin, end - begin);
+        if (line.starts_with("file://")) line.remove_prefix(7);
+        if (line.starts_with('/') || line.find("..") != std::string_view::npos ||
+            line.find("://") != std::string_view::npos) {
+            return false;
+        }
+        begin = end + 1;
+    }
+    return true;
+}
+
+void InScratchFolder(const std::function<void()>& step)
+{
+    // The former directory is held open, so that returning to it needs no
+    // path.
+    const int former = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (former < 0) throw std::runtime_error("cannot open the working directory");
+    const auto back = [former] {
+        if (::fchdir(former) != 0) std::abort();
+        ::close(former);
+    };
+    if (::chdir(ScratchFolder().c_str()) != 0) {
+        back();
+        throw std::runtime_error("cannot enter the scratch folder " + ScratchFolder());
+    }
+    try {
+        step();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
 }
 
 void QuietLogs()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,17 @@ std::string WriteScratchBgzf(const std::string& name, std::string_view bytes, bo
 
 /// Removes the file of that name from the scratch folder, if present.
 void RemoveScratchFile(const std::string& name);
+
+/// Whether every line of a list, read as a path relative to the scratch
+/// folder (a leading "file://" dropped), stays in that folder: none is
+/// absolute, holds ".." or names another URI scheme. Lists that name only
+/// scratch files may be handed to code that opens what they name.
+bool ListsOnlyScratchFiles(std::string_view list);
+
+/// Runs `step` with the scratch folder as the working directory, for code
+/// that opens relative paths as given, and returns to the former one after,
+/// also when the step throws.
+void InScratchFolder(const std::function<void()>& step);
 
 /// Runs one step of a target; a refusal (an exception) is a fine outcome for
 /// damaged input and must not keep the later steps from running.

@@ -2,15 +2,16 @@
 // its filters turned into reference regions over the sequences of BAM
 // headers; and the same XML loaded from files, alone, as a list and through
 // two file lists (FOFNs) that may list each other, then saved to a file in
-// another folder and loaded again.
+// another folder and loaded again; the NVI indexes of the BAM files a loaded
+// dataset names, concatenated and as lists.
 //
 // Input: the XML text, PartSeparator, the outer FOFN's text, PartSeparator,
 // the inner FOFN's text, then PartSeparator and a SAM header text for each
 // BAM file whose sequences the filters select from. The XML is written as
 // "set.xml" and "sub/set.xml", the FOFNs as "outer.fofn" and "inner.fofn"
 // and the first headers that parse as BAM files without records,
-// "reads1.bam" to "reads4.bam", in the scratch folder; an empty FOFN part
-// is not loaded.
+// "reads1.bam" to "reads4.bam", in the scratch folder, each with a fixed
+// ".nvi" of one read; an empty FOFN part is not loaded.
 // Nothing else named inside the input is opened: resource ids are arbitrary
 // paths, and a FOFN whose entries could leave the scratch folder (absolute,
 // "..", a URI scheme) is not loaded.
@@ -29,6 +30,10 @@
 #include "rellix/dataset/DataSet.h"
 #include "rellix/dataset/FilterIntervals.h"
 #include "rellix/header/BamHeader.h"
+#include "rellix/nvi/NviIndexIO.h"
+#include "rellix/nvi/NviIndexList.h"
+#include "rellix/nvi/NviRawData.h"
+#include "rellix/nvi/NviSectionFlag.h"
 
 namespace {
 
@@ -70,17 +75,77 @@ std::vector<BAM::BamHeader> ParseHeaders(const std::vector<std::string>& texts)
     return headers;
 }
 
+/// The NVI index of one read, with the sections given: what a BAM file's
+/// ".nvi" holds for the dataset's NVI to concatenate (the BAM files have no
+/// records; nothing compares the two).
+BAM::NviRawData IndexOfOneRead(BAM::NviSectionFlag sections)
+{
+    using BAM::NviSectionFlag;
+    BAM::NviRawData index;
+    index.Sections(static_cast<uint16_t>(sections)).NumReads(1);
+    auto& basic = index.BasicData();
+    basic.rgId = {-1};
+    basic.qStart = {0};
+    basic.qEnd = {100};
+    basic.holeNumber = {7};
+    basic.readQual = {0.9F};
+    basic.ctxt_flag = {3};
+    basic.fileOffset = {0x4000};
+    if (index.HasMappedData()) {
+        auto& mapped = index.MappedData();
+        mapped.tId = {0};
+        mapped.tStart = {10};
+        mapped.tEnd = {60};
+        mapped.aStart = {0};
+        mapped.aEnd = {50};
+        mapped.revStrand = {1};
+        mapped.nM = {48};
+        mapped.nMM = {2};
+        mapped.mapQV = {60};
+    }
+    if (index.HasBarcodeData()) {
+        auto& barcodes = index.BarcodeData();
+        barcodes.bc_forward = {1};
+        barcodes.bc_reverse = {2};
+        barcodes.bc_qual = {30};
+    }
+    return index;
+}
+
+/// Writes the ".nvi" of each BAM file a FOFN may list, once per process:
+/// they never change, and their sections differ (none, mapped, barcodes,
+/// both), so that concatenating any of them meets every kind of missing
+/// section.
+void WriteNviFiles()
+{
+    using BAM::NviSectionFlag;
+    static const bool written = [] {
+        const NviSectionFlag sections[MaxBamFiles] = {
+            NviSectionFlag{}, NviSectionFlag::MAPPED, NviSectionFlag::BARCODE,
+            NviSectionFlag::MAPPED | NviSectionFlag::BARCODE};
+        for (size_t i = 0; i < MaxBamFiles; ++i) {
+            BAM::NviIndexIO::Save(IndexOfOneRead(sections[i]),
+                                  Fuzz::ScratchFolder() + "/" + BamFileName(i + 1) + ".nvi");
+        }
+        return true;
+    }();
+    (void)written;
+}
+
 /// Writes the first headers as BAM files holding no record, and removes
 /// those an earlier input left, so that what a FOFN finds depends on this
 /// input alone.
 void WriteBamFiles(const std::vector<BAM::BamHeader>& headers)
 {
+    WriteNviFiles();
     for (size_t i = 0; i < MaxBamFiles; ++i) Fuzz::RemoveScratchFile(BamFileName(i + 1));
     for (size_t i = 0; i < headers.size() && i < MaxBamFiles; ++i) {
         Try([&] {
             const auto header = BAM::ToHtslibHeader(headers[i]);
             const std::string path = Fuzz::ScratchFolder() + "/" + BamFileName(i + 1);
-            htsFile* file = hts_open(path.c_str(), "wb");
+            // Uncompressed BGZF ("wb0"): deflate would cost more than every
+            // parser of the input together.
+            htsFile* file = hts_open(path.c_str(), "wb0");
             if (file == nullptr) return;
             if (sam_hdr_write(file, header.get()) != 0) {
                 hts_close(file);
@@ -92,19 +157,28 @@ void WriteBamFiles(const std::vector<BAM::BamHeader>& headers)
     }
 }
 
-/// Whether every line, resolved as a FOFN entry is, stays in the FOFN's own
-/// folder or below it.
-bool ListsOnlyScratchFiles(const std::string& fofn)
+/// How many BAM files a dataset may name for its NVI indexes to be loaded:
+/// a list that names one file hundreds of times would only repeat the work.
+constexpr size_t MaxNviLoads = 8;
+
+/// The NVI indexes of the dataset's BAM files, concatenated and as lists, as
+/// a tool opens them: only when every BAM file the dataset names is in the
+/// scratch folder (written above, or missing there).
+void LoadNviIndexes(const BAM::DataSet& dataset)
 {
-    std::istringstream lines{fofn};
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("file://")) line.erase(0, 7);
-        if (line.starts_with('/') || line.find("..") != std::string::npos ||
-            line.find("://") != std::string::npos) {
-            return false;
-        }
+    static const std::string folder =
+        std::filesystem::canonical(Fuzz::ScratchFolder()).string() + "/";
+    const auto names = dataset.BamFilenames();
+    if (names.size() > MaxNviLoads) return;
+    for (const std::string& name : names) {
+        if (!name.starts_with(folder) || name.find("..") != std::string::npos) return;
     }
-    return true;
+    Try([&] { BAM::NviRawData{dataset}; });
+    Try([&] { BAM::LoadNviIndexList(dataset); });
+    Try([&] {
+        const auto files = dataset.BamFiles();
+        if (!files.empty()) BAM::LoadNviIndexList(files.front());
+    });
 }
 
 /// The dataset loaded from a file name (or names), then saved in another
@@ -117,6 +191,7 @@ void LoadSaveLoad(const Names& names)
     Fuzz::RemoveScratchFile("out/saved.xml");
     const BAM::DataSet dataset{names};
     ReadDataSet(dataset);
+    LoadNviIndexes(dataset);
     const std::string saved = Fuzz::ScratchFolder() + "/out/saved.xml";
     dataset.Save(saved, 1);
     ReadDataSet(BAM::DataSet{saved});
@@ -132,7 +207,10 @@ void LoadFiles(const std::string& xml, const std::string& outer, const std::stri
     Try([&] { LoadSaveLoad(nested); });
     Try([&] { LoadSaveLoad(std::vector<std::string>{top, nested}); });
 
-    if (outer.empty() || !ListsOnlyScratchFiles(outer) || !ListsOnlyScratchFiles(inner)) return;
+    if (outer.empty() || !Fuzz::ListsOnlyScratchFiles(outer) ||
+        !Fuzz::ListsOnlyScratchFiles(inner)) {
+        return;
+    }
     Fuzz::WriteScratchFile("inner.fofn", inner);
     Try([&] { LoadSaveLoad(Fuzz::WriteScratchFile("outer.fofn", outer)); });
 }

@@ -9,8 +9,10 @@
 // bits 2 and 3 the most data a BGZF block holds (65280, 4096, 256 or 32
 // bytes: small blocks give a small input many blocks and ".gzi" entries).
 // A bgzipped file is compressed here; without a ".gzi" part its ".gzi" is
-// written with it. Without a ".fai" part the index is built from the file
-// (htslib then writes the ".gzi" of a bgzipped file anew).
+// written with it, unless bit 4 asks for a file without one. Without a
+// ".fai" part the index is built from the file (htslib then writes the
+// ".gzi" of a bgzipped file anew). The file's data size is measured as the
+// readers measure it, before the streaming readers run.
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +28,7 @@
 #include "rellix/fastx/FaiIndex.h"
 #include "rellix/fastx/IndexedFastaReader.h"
 #include "rellix/fastx/IndexedFastqReader.h"
+#include "rellix/fastx/UncompressedSize.h"
 
 namespace {
 
@@ -50,8 +53,9 @@ constexpr FileKind Kinds[] = {
 
 constexpr size_t BlockSizes[] = {Fuzz::MaxBgzfBlockData, 4096, 256, 32};
 
-void StreamRecords(const std::string& file)
+void MeasureAndStream(const std::string& file)
 {
+    Try([&] { BAM::UncompressedSize(file); });
     Try([&] { Selvo::ForEachSequence(file, [](const std::string&, const std::string&) {}); });
 }
 
@@ -128,17 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const FileKind& kind = Kinds[data[0] % std::size(Kinds)];
     const size_t blockSize = BlockSizes[(data[0] >> 2) % std::size(BlockSizes)];
+    const bool withoutGzi = (data[0] & 0x10) != 0;
     const auto parts = Fuzz::SplitParts(data + 1, size - 1, 3);
     const std::string name = kind.name;
     const std::string& gzi = parts[2];
     Fuzz::RemoveScratchFile(name + ".fai");
     Fuzz::RemoveScratchFile(name + ".gzi");
-    const std::string file = kind.bgzipped
-                                 ? Fuzz::WriteScratchBgzf(name, parts[0], gzi.empty(), blockSize)
-                                 : Fuzz::WriteScratchFile(name, parts[0]);
-    if (kind.bgzipped && !gzi.empty()) Fuzz::WriteScratchFile(name + ".gzi", gzi);
+    const std::string file =
+        kind.bgzipped
+            ? Fuzz::WriteScratchBgzf(name, parts[0], gzi.empty() && !withoutGzi, blockSize)
+            : Fuzz::WriteScratchFile(name, parts[0]);
+    if (kind.bgzipped && !gzi.empty() && !withoutGzi) Fuzz::WriteScratchFile(name + ".gzi", gzi);
 
-    StreamRecords(file);
+    MeasureAndStream(file);
     try {
         if (parts[1].empty()) {
             BAM::FaiIndex::Create(file);

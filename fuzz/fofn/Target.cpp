@@ -1,15 +1,21 @@
 // Guide files and file lists (FOFNs) as tovra cluster reads them: the list
-// parser, the off-target group list and the guide table built from a guide
-// file named by a list.
+// parser, the off-target group list, the guide table built from a guide file
+// named by a list, and the checks a run makes of its input lists.
 //
 // Input: one byte choosing the guide file kind (bit 0: FASTQ instead of
 // FASTA), homopolymer compression (bit 1) and the k-mer size (the rest, an
 // odd size from 5 to 31), then the list text, PartSeparator, the guide file's
 // text, PartSeparator and its ".fai" text (built from the file when empty).
-// The list's own entries are parsed but never opened: they are arbitrary
-// paths, and the guide table reads a list written here naming the guide
-// file.
+// The guide table reads a list written here naming the guide file. Then the
+// list is given to cluster's input checks as its guide, read and off-target
+// group list ("inputs.fofn", with the scratch folder as the working
+// directory): its files checked, opened with the indexed readers (as FASTQ
+// for a consensus run when bit 0 is set, FASTA files as FASTA otherwise) and
+// every input name gathered. That happens only when every entry stays in the
+// scratch folder (the guide file and its ".fai", the lists) and the list is
+// short; other entries are arbitrary paths and are parsed only.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -17,13 +23,17 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "nuvora/cluster/ClusterInputNames.h"
 #include "nuvora/cluster/GuideInfo.h"
 #include "nuvora/cluster/InputLists.h"
+#include "nuvora/cluster/KivSettings.h"
+#include "nuvora/cluster/SequenceFiles.h"
 #include "rellix/fastx/FaiIndex.h"
 
 namespace {
 
 using namespace Nuvora;
+using Fuzz::Try;
 
 void ReadLists(const std::string& listText)
 {
@@ -55,6 +65,32 @@ void ReadGuides(const std::string& name, const std::string& text, const std::str
     }
 }
 
+/// Longest list whose files the input checks open: a list naming one file
+/// hundreds of times would only repeat the work.
+constexpr size_t MaxCheckedEntries = 8;
+
+void CheckInputs(const std::string& listText, bool consensus)
+{
+    if (!Fuzz::ListsOnlyScratchFiles(listText) ||
+        static_cast<size_t>(std::count(listText.begin(), listText.end(), '\n')) >=
+            MaxCheckedEntries) {
+        return;
+    }
+    Fuzz::WriteScratchFile("inputs.fofn", listText);
+    Fuzz::InScratchFolder([&] {
+        Try([] { Selvo::CheckInputFiles("inputs.fofn", "Read"); });
+        Try([&] { Selvo::CheckIndexedReadFiles("inputs.fofn", consensus); });
+        Try([] {
+            Selvo::KivSettings settings;
+            settings.guideInput = "inputs.fofn";
+            settings.readInput = "inputs.fofn";
+            settings.offTargetGroups = "inputs.fofn";
+            settings.prefix = "out";
+            Selvo::CheckOutputsAreNoInputs(settings);
+        });
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ReadLists(parts[0]);
     ReadGuides(name, parts[1], parts[2], kmerSize, noHpc);
+    CheckInputs(parts[0], (choice & 1) != 0);
     return 0;
 }

@@ -13,9 +13,14 @@ namespace BAM {
 
 FileCompression BgzipUtility::CompressionOf(const std::string& filename)
 {
+    return CompressionOf(*OpenForReading(filename));
+}
+
+BgzfHandle BgzipUtility::OpenForReading(const std::string& filename)
+{
     errno = 0;
-    BGZF* file = bgzf_open(filename.c_str(), "rb");
-    if (file == nullptr) {
+    BgzfHandle file{bgzf_open(filename.c_str(), "rb")};
+    if (!file) {
         std::ostringstream msg;
         msg << "[rellix] bgzip utility ERROR: could not open file to determine compression "
                "level:\n"
@@ -23,9 +28,12 @@ FileCompression BgzipUtility::CompressionOf(const std::string& filename)
         AppendErrnoReason(msg);
         throw std::runtime_error{msg.str()};
     }
-    const int compression = bgzf_compression(file);
-    bgzf_close(file);
-    return static_cast<FileCompression>(compression);
+    return file;
+}
+
+FileCompression BgzipUtility::CompressionOf(BGZF& file)
+{
+    return static_cast<FileCompression>(bgzf_compression(&file));
 }
 
 }  // namespace BAM

@@ -1,6 +1,7 @@
 #include "rellix/fastx/BgzipUtility.h"
 
 #include <gtest/gtest.h>
+#include <htslib/bgzf.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,12 +26,35 @@ TEST(BgzipUtilityTest, TellsPlainGzipAndBgzfApart)
     EXPECT_EQ(static_cast<int>(FileCompression::BGZF), 2);
 }
 
+TEST(BgzipUtilityTest, OpenedHandleTellsCompressionAndStillReadsFromTheStart)
+{
+    const TempDirectory dir;
+    const std::string plain = CopyTestData(dir, "multi.fq", "plain.fq");
+    CopyTestData(dir, "multi.fq", "bgzf.fq");
+    RunCommand("bgzip '" + dir.File("bgzf.fq") + "'");
+    const struct {
+        std::string file;
+        FileCompression compression;
+    } cases[] = {{plain, FileCompression::NONE}, {dir.File("bgzf.fq.gz"), FileCompression::BGZF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const BgzfHandle file = BgzipUtility::OpenForReading(c.file);
+        EXPECT_EQ(BgzipUtility::CompressionOf(*file), c.compression);
+        char first = 0;
+        ASSERT_EQ(bgzf_read(file.get(), &first, 1), 1);
+        EXPECT_EQ(first, '@');
+    }
+}
+
 TEST(BgzipUtilityTest, MissingFileFailsWithReason)
 {
     const TempDirectory dir;
     const std::string missing = dir.File("missing.fq");
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { BgzipUtility::CompressionOf(missing); }),
-              "[rellix] bgzip utility ERROR: could not open file to determine compression "
-              "level:\n  file: " +
-                  missing + "\n  reason: " + std::strerror(ENOENT));
+    const std::string expected =
+        "[rellix] bgzip utility ERROR: could not open file to determine compression "
+        "level:\n  file: " +
+        missing + "\n  reason: " + std::strerror(ENOENT);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { BgzipUtility::CompressionOf(missing); }), expected);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { BgzipUtility::OpenForReading(missing); }),
+              expected);
 }

@@ -50,7 +50,8 @@ struct IndexedFastaReader::Private {
         // it: it is checked against the file's blocks first. A missing one is
         // left to the load error below.
         std::optional<uint64_t> dataSize;
-        if (BgzipUtility::CompressionOf(fastaFilename) == FileCompression::BGZF) {
+        const FileCompression compression = BgzipUtility::CompressionOf(fastaFilename);
+        if (compression == FileCompression::BGZF) {
             if (const auto gzi = GziIndex::Load(fastaFilename)) dataSize = gzi->DataSize();
         }
         errno = 0;
@@ -60,7 +61,7 @@ struct IndexedFastaReader::Private {
             // line bases of every fetch: a damaged line must stop here.
             // The offsets are kept for the header checks of the fetches.
             offsets = FaiIndex{faiFilename};
-            offsets.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename),
+            offsets.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename, compression),
                               kMaxLineWidth);
         } else {
             // Our own reading names the line that is wrong, where htslib's

@@ -17,14 +17,10 @@ namespace {
 
 constexpr size_t kReadBufferSize = 16384;
 
-struct BgzfCloser {
-    void operator()(BGZF* file) const noexcept { bgzf_close(file); }
-};
-
 /// Reads a BGZF file; a failing block read is an error, not the end.
 class BgzfSource {
 public:
-    BgzfSource(std::unique_ptr<BGZF, BgzfCloser> file, const std::string& filename)
+    BgzfSource(BgzfHandle file, const std::string& filename)
         : file_{std::move(file)}, filename_{filename}
     {
     }
@@ -43,17 +39,9 @@ public:
     }
 
 private:
-    std::unique_ptr<BGZF, BgzfCloser> file_;
+    BgzfHandle file_;
     std::string filename_;
 };
-
-std::unique_ptr<BGZF, BgzfCloser> OpenBgzf(const std::string& filename)
-{
-    errno = 0;
-    std::unique_ptr<BGZF, BgzfCloser> file{bgzf_open(filename.c_str(), "r")};
-    if (!file) internal::ThrowFastqFileError("could not open file", filename, true);
-    return file;
-}
 
 /// Checks the file's ".gzi" against its blocks, then hands it to htslib for
 /// the seeks; returns the data size.
@@ -79,11 +67,10 @@ public:
     using FastxRecordParser::FastxRecordParser;
 };
 
-IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename,
+IndexedFastqBgzfReader::IndexedFastqBgzfReader(const std::string& filename, BgzfHandle file,
                                                const std::vector<std::string>* only)
     : IndexedFastqReaderImpl{filename, only}
 {
-    auto file = OpenBgzf(filename);
     const uint64_t dataSize = LoadGzi(file.get(), filename);
     state_ = std::make_unique<ParserState>(BgzfSource{std::move(file), filename}, kReadBufferSize);
     CheckIndexFitsData(dataSize);

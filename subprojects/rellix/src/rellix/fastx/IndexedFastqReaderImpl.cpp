@@ -57,11 +57,15 @@ std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& f
             "  file: " +
             filename};
     }
-    switch (BgzipUtility::CompressionOf(filename)) {
+    // The handle that tells the compression is the one a BGZF reader reads
+    // from; a plain file is read through its own stream.
+    BgzfHandle file = BgzipUtility::OpenForReading(filename);
+    switch (BgzipUtility::CompressionOf(*file)) {
         case FileCompression::NONE:
+            file.reset();
             return std::make_unique<IndexedFastqTextReader>(filename, only);
         case FileCompression::BGZF:
-            return std::make_unique<IndexedFastqBgzfReader>(filename, only);
+            return std::make_unique<IndexedFastqBgzfReader>(filename, std::move(file), only);
         case FileCompression::GZIP:
             throw std::runtime_error{PlainGzipAdvice(filename)};
     }

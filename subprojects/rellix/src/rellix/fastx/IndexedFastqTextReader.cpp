@@ -61,7 +61,7 @@ IndexedFastqTextReader::IndexedFastqTextReader(const std::string& filename,
       state_{
           std::make_unique<ParserState>(StdioSource{OpenFile(filename), filename}, kReadBufferSize)}
 {
-    CheckIndexFitsData(UncompressedSize(filename));
+    CheckIndexFitsData(UncompressedSize(filename, FileCompression::NONE));
 }
 
 IndexedFastqTextReader::~IndexedFastqTextReader() = default;

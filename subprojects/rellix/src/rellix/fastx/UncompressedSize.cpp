@@ -33,7 +33,12 @@ uint64_t BgzfUncompressedSize(const std::string& filename)
 
 uint64_t UncompressedSize(const std::string& filename)
 {
-    switch (BgzipUtility::CompressionOf(filename)) {
+    return UncompressedSize(filename, BgzipUtility::CompressionOf(filename));
+}
+
+uint64_t UncompressedSize(const std::string& filename, FileCompression compression)
+{
+    switch (compression) {
         case FileCompression::NONE: {
             std::error_code error;
             const uint64_t size = std::filesystem::file_size(filename, error);

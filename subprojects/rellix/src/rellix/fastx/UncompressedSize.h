@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rellix/fastx/FileCompression.h"
+
 namespace Nuvora {
 namespace BAM {
 
@@ -13,6 +15,10 @@ namespace BAM {
 /// the file when it cannot be opened or read, is plain gzip, or its ".gzi"
 /// is missing or damaged.
 uint64_t UncompressedSize(const std::string& filename);
+
+/// The same for a file whose compression the caller has learned already
+/// (BgzipUtility), so the file is not opened again to probe it.
+uint64_t UncompressedSize(const std::string& filename, FileCompression compression);
 
 }  // namespace BAM
 }  // namespace Nuvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <htslib/bgzf.h>
 #include <htslib/hts.h>
 
 #include <cstdio>
@@ -28,6 +29,15 @@ struct HtsFileCloser {
     void operator()(htsFile* file) const noexcept
     {
         if (file != nullptr) hts_close(file);
+    }
+};
+
+/// Deleter for an owning pointer to an htslib BGZF handle: closes it without
+/// looking at the result.
+struct BgzfCloser {
+    void operator()(BGZF* file) const noexcept
+    {
+        if (file != nullptr) bgzf_close(file);
     }
 };
 

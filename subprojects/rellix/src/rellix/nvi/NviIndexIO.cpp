@@ -10,8 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "rellix/files/ErrnoReason.h"
 #include "rellix/dataset/DataSet.h"
+#include "rellix/files/Deleters.h"
+#include "rellix/files/ErrnoReason.h"
 #include "rellix/nvi/ConcatenatedNviIndex.h"
 #include "rellix/nvi/NviFileLayout.h"
 #include "rellix/nvi/NviOutputFile.h"
@@ -30,10 +31,6 @@ constexpr const char* kPrefix = "[rellix] NVI index I/O ERROR: ";
 /// beyond the bytes it really holds.
 constexpr size_t kReadChunkBytes = size_t{1} << 20;
 constexpr size_t kReferenceEntryBytes = 12;
-
-struct BgzfCloser {
-    void operator()(BGZF* file) const noexcept { bgzf_close(file); }
-};
 
 [[noreturn]] void ThrowWithReason(const std::string& what, const std::string& nviFile)
 {

@@ -38,7 +38,7 @@ class FastxRecordParser {
 public:
     FastxRecordParser(Source source, size_t bufferSize)
         : source_{std::move(source)},
-          buffer_{std::make_unique<char[]>(bufferSize)},
+          buffer_{std::make_unique_for_overwrite<char[]>(bufferSize)},
           capacity_{bufferSize}
     {
     }
