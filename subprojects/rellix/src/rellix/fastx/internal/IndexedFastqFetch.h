@@ -18,14 +18,12 @@ namespace BAM {
 namespace internal {
 
 /// Throws "[rellix] FASTQ reader ERROR: <what>:" naming the file, with the
-/// reason of the failed system call (after an empty line when asked).
-[[noreturn]] inline void ThrowFastqFileError(const std::string& what, const std::string& filename,
-                                             bool newlineBeforeReason = false)
+/// reason of the failed system call.
+[[noreturn]] inline void ThrowFastqFileError(const std::string& what, const std::string& filename)
 {
     std::ostringstream msg;
     msg << "[rellix] FASTQ reader ERROR: " << what << ":\n"
         << "  FASTQ file: " << filename;
-    if (newlineBeforeReason) msg << '\n';
     AppendErrnoReason(msg);
     throw std::runtime_error{msg.str()};
 }
