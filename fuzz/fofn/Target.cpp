@@ -23,7 +23,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "nuvora/cluster/ClusterInputNames.h"
+#include "nuvora/cluster/ClusterRunFiles.h"
 #include "nuvora/cluster/GuideInfo.h"
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/KivSettings.h"

@@ -225,6 +225,47 @@ TEST_F(ClusterExampleTest, OutputsThatWouldReplaceAnInputOrANodeAreRefusedBefore
                                      "fifo_read_info.txt", "dev_failed_cluster_sequences.fasta"}));
 }
 
+TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouched)
+{
+    std::string list;
+    for (const char* name : {"guides.fasta", "guides.fasta.fai", "sample2.fastq",
+                             "sample2.fastq.fai", "sample3.fastq", "sample3.fastq.fai"}) {
+        fs::copy_file(kData / name, dir_.File(name));
+        if (std::string{name}.ends_with(".fastq")) list += dir_.File(name) + "\n";
+    }
+    const std::string guides = dir_.File("guides.fasta");
+    const std::string fofn = dir_.Write("copies.fofn", list);
+    const std::string prefix = dir_.File("o");
+    const std::string earlier = dir_.Write("o_read_info.txt", "the earlier table");
+    const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
+    const auto before = dir_.Contents(runOwn);
+
+    const std::vector<std::pair<std::string, std::string>> targets{
+        {guides, "input file " + guides},
+        {dir_.File("sample3.fastq"), "input file " + dir_.File("sample3.fastq")},
+        {dir_.File("sample3.fastq.fai"), "input file " + dir_.File("sample3.fastq.fai")},
+        {fofn, "input file " + fofn},
+        {earlier, "output file " + earlier}};
+    for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
+        for (const auto& [target, what] : targets) {
+            const auto run = Nuvora::Selvo::testing::RunTovra(
+                dir_, {"cluster", option, target, guides, fofn, prefix});
+            EXPECT_EQ(run.status, 1) << option << " " << target;
+            EXPECT_EQ(run.err, std::string{"tovra cluster ERROR: "} + kind + " file " + target +
+                                   " is the " + what + "\n");
+            EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << target;
+        }
+    }
+
+    // A file of its own still takes the log, early failures included.
+    fs::remove(dir_.File("sample2.fastq"));
+    const auto run = Nuvora::Selvo::testing::RunTovra(
+        dir_, {"cluster", "--log-file", dir_.File("run.log"), guides, fofn, prefix});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Nuvora::BAM::testing::ReadFile(dir_.File("run.log")).find("sample2.fastq"),
+              std::string::npos);
+}
+
 TEST_F(ClusterExampleTest, ConcurrentRunsWithOnePrefixLeaveOneRunsCompleteSet)
 {
     const std::vector<std::string> suffixes{"_read_info.txt", "_passed_cluster_sequences.fasta",

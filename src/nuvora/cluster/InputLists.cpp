@@ -35,6 +35,11 @@ bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suf
     return false;
 }
 
+bool IsFileList(const std::string& path)
+{
+    return path.ends_with("fofn");
+}
+
 /// What a message calls a character that no input path may hold.
 std::string CharacterName(char c)
 {
@@ -76,12 +81,15 @@ bool IsDirectory(const std::string& path)
 
 std::vector<std::string> ExpandInputFiles(const std::string& path)
 {
+    auto files = NamedInputFiles(path);
+    if (IsFileList(path)) CheckFilesReadable(files, path);
+    return files;
+}
+
+std::vector<std::string> NamedInputFiles(const std::string& path)
+{
     if (EndsWithAny(path, {"fasta", "fa", "fastq", "fq"})) return {path};
-    if (path.ends_with("fofn")) {
-        auto files = ReadFileList(path);
-        CheckFilesReadable(files, path);
-        return files;
-    }
+    if (IsFileList(path)) return ReadFileList(path);
     throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " + Quoted(path));
 }
 

@@ -15,6 +15,9 @@ namespace Selvo {
 /// a list file.
 std::vector<std::string> ExpandInputFiles(const std::string& path);
 
+/// The same files without checking that those of a list can be read.
+std::vector<std::string> NamedInputFiles(const std::string& path);
+
 /// Checks the files of a guide-input or read-input argument before any work;
 /// `kind` ("Guide", "Read") names the input in messages. Throws
 /// std::runtime_error naming a path that holds a blank, a tab or a line

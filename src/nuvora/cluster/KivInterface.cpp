@@ -2,6 +2,7 @@
 
 #include "nuvora/ProgramVersion.h"
 #include "nuvora/cluster/ClusterOptions.h"
+#include "nuvora/cluster/ClusterRunFiles.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -22,6 +23,8 @@ CLI_v2::Interface KivInterface()
                               SkipConsensus, OffTargetGroups});
     interface.AddOptionGroup("General Options", {MaxAmpliconSize, MinReadQv});
     interface.AddPositionalArguments({GuideInput, ReadInput, Prefix});
+    interface.RunFilesFinder(
+        [](const CLI_v2::Results& results) { return ClusterRunFiles(results); });
     return interface;
 }
 

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "logging/LogMessage.h"
-#include "nuvora/cluster/ClusterInputNames.h"
 #include "nuvora/cluster/ClusterModel.h"
 #include "nuvora/cluster/ClusterOutput.h"
 #include "nuvora/cluster/ClusterPhases.h"
+#include "nuvora/cluster/ClusterRunFiles.h"
 #include "nuvora/cluster/GuideInfo.h"
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/KivSettings.h"

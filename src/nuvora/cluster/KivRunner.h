@@ -10,7 +10,7 @@ namespace Selvo {
 //
 // One run, in order (file: what it does -> what it hands on):
 //  1. KivSettings: reads the options -> KivSettings
-//  2. ClusterOutput, OutputFileSet, ClusterInputNames: checks where the
+//  2. ClusterOutput, OutputFileSet, ClusterRunFiles: checks where the
 //     outputs go, and that none is an input, before any work
 //  3. GuideInfo: guide loci -> each k-mer unique to one guide, with its guide
 //  4. ReadAssigner (HitTable): every read of every read file to its best

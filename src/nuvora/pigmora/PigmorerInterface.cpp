@@ -1,6 +1,8 @@
 #include "nuvora/pigmora/PigmorerInterface.h"
 
+#include "cli2/Results.h"
 #include "nuvora/ProgramVersion.h"
+#include "nuvora/pigmora/PigmorerSettings.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -12,6 +14,8 @@ CLI_v2::Interface PigmorerInterface()
     };
     interface.AddPositionalArguments({PigmorerArguments::ReadInfoFile, PigmorerArguments::InputBam,
                                       PigmorerArguments::OutputBam});
+    interface.RunFilesFinder(
+        [](const CLI_v2::Results& results) { return PigmoraRunFiles(results); });
     return interface;
 }
 

@@ -66,16 +66,6 @@ void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index,
     }
 }
 
-/// Every name the run reads: the read table, the input and its index.
-std::vector<std::string> InputNames(const PigmorerSettings& settings)
-{
-    std::vector<std::string> names{settings.readInfoFile, settings.inputBam};
-    if (settings.inputBam != "-") {
-        for (const char* index : {".bai", ".csi"}) names.push_back(settings.inputBam + index);
-    }
-    return names;
-}
-
 /// Copies every record of the input to the output, tagging the listed ones,
 /// then indexes the copy; returns how many records were tagged. Both files
 /// are made under temporary names and moved into place only when both are
@@ -124,8 +114,8 @@ int internal::PigmorerRunner(const CLI_v2::Results& results,
     }
 
     // Neither output may replace an input or anything but a regular file.
-    BAM::OutputNameCheck::Check({settings.outputBam, settings.outputBam + ".bai"},
-                                InputNames(settings));
+    const CLI_v2::RunFiles files = PigmoraRunFiles(settings);
+    BAM::OutputNameCheck::Check(files.outputs, files.inputs);
 
     const PigmorerReadInfoMap readInfo = loadReadInfo(settings);
     NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";

@@ -1,22 +1,29 @@
 #include "nuvora/pigmora/PigmorerSettings.h"
 
-#include <sys/stat.h>
+#include <stdexcept>
 
 #include "cli2/Results.h"
 #include "nuvora/pigmora/PigmorerInterface.h"
+#include "utility/FileIdentity.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
-/// True when both names reach the same file (device and inode); a name that
-/// reaches no file is the same as nothing.
+/// True when both names reach the same file (see Utility::FileIdentity).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return Utility::FileIdentity{a}.IsSameFileAs(Utility::FileIdentity{b});
+}
+
+/// A positional value as given; empty when the command line has none.
+std::string GivenValue(const CLI_v2::Results& results, const CLI_v2::PositionalArgument& argument)
+{
+    try {
+        return results[argument];
+    } catch (const std::out_of_range&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -44,6 +51,30 @@ std::optional<std::string> SettingsProblem(const PigmorerSettings& settings)
         return "Output bam file cannot be the standard output (\"-\"): it is indexed after "
                "writing, see usage.";
     return std::nullopt;
+}
+
+CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings)
+{
+    CLI_v2::RunFiles files;
+    for (const std::string& input : {settings.readInfoFile, settings.inputBam}) {
+        if (!input.empty()) files.inputs.push_back(input);
+    }
+    if (!settings.inputBam.empty() && settings.inputBam != "-") {
+        for (const char* index : {".bai", ".csi"})
+            files.inputs.push_back(settings.inputBam + index);
+    }
+    if (!settings.outputBam.empty())
+        files.outputs = {settings.outputBam, settings.outputBam + ".bai"};
+    return files;
+}
+
+CLI_v2::RunFiles PigmoraRunFiles(const CLI_v2::Results& results)
+{
+    PigmorerSettings settings;
+    settings.readInfoFile = GivenValue(results, PigmorerArguments::ReadInfoFile);
+    settings.inputBam = GivenValue(results, PigmorerArguments::InputBam);
+    settings.outputBam = GivenValue(results, PigmorerArguments::OutputBam);
+    return PigmoraRunFiles(settings);
 }
 
 }  // namespace Selvo

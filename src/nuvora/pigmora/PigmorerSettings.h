@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cli2/RunFiles.h"
+
 namespace Nuvora {
 namespace CLI_v2 {
 class Results;
@@ -35,6 +37,15 @@ struct PigmorerSettings {
 /// standard input), then an output on the standard output, which could not
 /// be indexed.
 std::optional<std::string> SettingsProblem(const PigmorerSettings& settings);
+
+/// The files of a pigmora run. Inputs: the read table, the input BAM and its
+/// indexes (".bai", ".csi"; none for the standard input); outputs: the output
+/// BAM and its ".bai". Empty names are left out.
+CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings);
+
+/// The same from the command line as given (the interface's
+/// RunFilesFinder); a value the command line lacks counts as empty.
+CLI_v2::RunFiles PigmoraRunFiles(const CLI_v2::Results& results);
 
 }  // namespace Selvo
 }  // namespace Nuvora

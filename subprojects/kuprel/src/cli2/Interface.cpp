@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "cli2/BuiltInOptions.h"
 
@@ -181,6 +182,12 @@ void Interface::PrintVersion() const
 Interface& Interface::VersionPrinter(const InterfaceVersionPrinter& printer)
 {
     data_.versionPrinter = printer;
+    return *this;
+}
+
+Interface& Interface::RunFilesFinder(CLI_v2::RunFilesFinder finder)
+{
+    data_.runFilesFinder = std::move(finder);
     return *this;
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli2/Option.h"
 #include "cli2/PositionalArgument.h"
+#include "cli2/RunFiles.h"
 #include "logging/LogConfig.h"
 #include "logging/LogLevel.h"
 
@@ -59,6 +60,7 @@ struct InterfaceData {
     std::vector<OptionGroup> optionGroups;
     std::vector<PositionalArgumentData> positionalArguments;
     InterfaceVersionPrinter versionPrinter;
+    RunFilesFinder runFilesFinder;  ///< none unless the tool sets one
 };
 
 /// Writes the name, a blank, the version text and a newline; no flush.
@@ -146,6 +148,12 @@ public:
     /// Calls the version printer; an empty printer throws std::bad_function_call.
     void PrintVersion() const;
     Interface& VersionPrinter(const InterfaceVersionPrinter& printer);
+
+    /// What tells a run's files, so that Run can refuse a log or alarms file
+    /// that is one of them before opening it; empty by default (only the
+    /// log file and the alarms file are then compared).
+    const CLI_v2::RunFilesFinder& RunFilesFinder() const { return data_.runFilesFinder; }
+    Interface& RunFilesFinder(CLI_v2::RunFilesFinder finder);
 
 private:
     internal::InterfaceData data_;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli2/BuiltInOptions.h"
 #include "cli2/CommandLineParser.h"
@@ -40,13 +41,28 @@ Logging::LogConfig RunLogConfig(const Interface& interface, Results& results)
     return config;
 }
 
+/// The log file the run's logger is to open; empty for standard error.
+std::string LogFileOf(const Interface& interface, const Results& results)
+{
+    return interface.LogFileOption() ? results.LogFile() : std::string{};
+}
+
+/// Why the log or alarms file may not be opened (see LogTargetClash);
+/// asked before either is opened, so a refused one stays as it was.
+std::optional<std::string> LogTargetProblem(const Interface& interface, const Results& results)
+{
+    const std::string logFile = LogFileOf(interface, results);
+    const std::string alarmsFile = results.AlarmsFile();
+    if (logFile.empty() && alarmsFile.empty()) return std::nullopt;
+    const RunFilesFinder& finder = interface.RunFilesFinder();
+    return LogTargetClash(logFile, alarmsFile, finder ? finder(results) : RunFiles{});
+}
+
 std::unique_ptr<Logging::Logger> RunLogger(const Interface& interface, const Results& results,
                                            const Logging::LogConfig& config)
 {
-    if (interface.LogFileOption()) {
-        const std::string logFile = results.LogFile();
-        if (!logFile.empty()) return std::make_unique<Logging::Logger>(logFile, config);
-    }
+    const std::string logFile = LogFileOf(interface, results);
+    if (!logFile.empty()) return std::make_unique<Logging::Logger>(logFile, config);
     return std::make_unique<Logging::Logger>(std::cerr, config);
 }
 
@@ -122,6 +138,10 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
     }
     parser.CheckPositionalArguments(results);
 
+    if (const std::optional<std::string> problem = LogTargetProblem(interface, results)) {
+        std::cerr << interface.ApplicationName() << " ERROR: " << *problem << '\n';
+        return 1;
+    }
     const std::string alarmsPath = results.AlarmsFile();
     const bool passthrough = results.AllowExceptionsPassthrough();
     const Logging::LogConfig config = RunLogConfig(interface, results);

@@ -21,7 +21,10 @@ namespace CLI_v2 {
 /// "<tool name> ERROR: <message>", written to the "alarms" file when one is
 /// named, and gives status 1; with "allow-exceptions-passthrough" it leaves
 /// Run instead. A "log-file" that cannot be opened is reported on standard
-/// error with status 1, and the runner is not called.
+/// error with status 1, and the runner is not called. So is, before either
+/// file is opened, a "log-file" or "alarms" file that is one of the run's
+/// files (Interface::RunFilesFinder) or the other of the two (see
+/// LogTargetClash): the file stays as it was.
 ///
 /// Exceptions raised before the runner (a malformed command line, too many
 /// or too few positional values, an invalid log level) and while a failure is being reported leave

@@ -284,6 +284,51 @@ TEST_F(RunTest, LogFileThatCannotBeWrittenFailsTheRunOnStandardError)
     EXPECT_EQ(err_.str(), "");
 }
 
+TEST_F(RunTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedBeforeTheyAreOpened)
+{
+    const std::string input = Path("in.txt");
+    const std::string output = Path("out.txt");
+    std::ofstream{input} << "input";
+    std::ofstream{output} << "earlier output";
+    std::filesystem::create_symlink(input, Path("link.txt"));
+    Interface interface = TestTool();
+    interface.RunFilesFinder([&](const Results&) {
+        return RunFiles{{Path("missing.txt"), input}, {output, Path("new.txt")}};
+    });
+
+    const std::string log = Path("run.log");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> table{
+        {{"--log-file", Path("link.txt")},
+         "log file " + Path("link.txt") + " is the input file " + input},
+        {{"--log-file", output}, "log file " + output + " is the output file " + output},
+        {{"--log-file", Path("./new.txt")},
+         "log file " + Path("./new.txt") + " is the output file " + Path("new.txt")},
+        {{"--alarms", input}, "alarms file " + input + " is the input file " + input},
+        {{"--log-file", log, "--alarms", Path("./run.log")},
+         "log file " + log + " is the alarms file " + Path("./run.log")},
+    };
+    for (const auto& [options, message] : table) {
+        err_.str("");
+        int calls = 0;
+        EXPECT_EQ(RunTool(
+                      options, [&calls](const Results&) { return ++calls; }, interface),
+                  1);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(err_.str(), "test tool ERROR: " + message + "\n");
+        EXPECT_EQ(ReadFile(input) + ReadFile(output), "inputearlier output") << message;
+        EXPECT_FALSE(std::filesystem::exists(Path("new.txt")));
+        EXPECT_FALSE(std::filesystem::exists(log));
+    }
+
+    // A file of its own is the log file's, as ever.
+    err_.str("");
+    EXPECT_EQ(RunTool({"--log-file", log, "--alarms", Path("alarms.json")}, Throws, interface), 1);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_TRUE(
+        std::regex_match(ReadFile(log), LogLine("FATAL", "Run", "test tool ERROR: boom\n")));
+    EXPECT_NE(ReadFile(Path("alarms.json")), "");
+}
+
 TEST_F(RunTest, CurrentLoggerFallsBackToTheDefaultAfterTheRun)
 {
     EXPECT_EQ(RunTool({}, [](const Results&) { return 0; }), 0);

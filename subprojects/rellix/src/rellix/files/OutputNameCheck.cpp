@@ -6,35 +6,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "utility/FileIdentity.h"
+
 namespace Nuvora {
 namespace BAM {
-namespace {
-
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileId&) const = default;
-};
-
-/// The file a name reaches, links followed; none for "-" or a missing name.
-std::optional<FileId> IdOf(const std::string& name)
-{
-    struct stat info {};
-    if (name == "-" || ::stat(name.c_str(), &info) != 0) return std::nullopt;
-    return FileId{info.st_dev, info.st_ino};
-}
-
-/// The file an input reads: for "-", the regular file on the standard input
-/// (a pipe or terminal is no file an output could replace).
-std::optional<FileId> InputIdOf(const std::string& input)
-{
-    if (input != "-") return IdOf(input);
-    struct stat info {};
-    if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return FileId{info.st_dev, info.st_ino};
-}
-
-}  // namespace
 
 void OutputNameCheck::CheckReplaceable(const std::string& output)
 {
@@ -48,14 +23,11 @@ void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
                                       const std::vector<std::string>& inputs)
 {
     for (const std::string& output : outputs) {
-        const std::optional<FileId> outputId = IdOf(output);
-        if (!outputId) continue;
-        for (const std::string& input : inputs) {
-            if (InputIdOf(input) == outputId) {
-                throw std::runtime_error{"output file " + output + " is the input file " +
-                                         (input == "-" ? "stdin" : input)};
-            }
-        }
+        if (output == "-") continue;
+        const std::optional<std::string> input =
+            Utility::FileIdentity{output}.FirstSameFileIn(inputs, STDIN_FILENO);
+        if (input)
+            throw std::runtime_error{"output file " + output + " is the input file " + *input};
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +47,11 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
+    /// Every regular file directly in this directory, by name, with its
+    /// bytes, but for the names given: what a test compares to show that a
+    /// run changed no file.
+    std::map<std::string, std::string> Contents(const std::set<std::string>& except = {}) const;
+
 private:
     std::filesystem::path path_;
 };
@@ -55,6 +62,18 @@ inline std::string ReadFile(const std::string& filename)
     std::ifstream in{filename, std::ios::binary};
     if (!in) throw std::runtime_error{"cannot read " + filename};
     return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+}
+
+inline std::map<std::string, std::string> TempDirectory::Contents(
+    const std::set<std::string>& except) const
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator{path_}) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && !except.contains(name))
+            contents[name] = ReadFile(entry.path().string());
+    }
+    return contents;
 }
 
 /// Runs a shell command of a test's own making and fails the test's set-up

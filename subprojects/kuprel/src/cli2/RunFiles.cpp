@@ -1,0 +1,40 @@
+#include "cli2/RunFiles.h"
+
+#include <unistd.h>
+
+#include "utility/FileIdentity.h"
+
+namespace Nuvora {
+namespace CLI_v2 {
+namespace {
+
+/// `kind` ("log", "alarms") names the file in the message.
+std::optional<std::string> ClashWithRunFiles(const std::string& kind, const std::string& name,
+                                             const RunFiles& files)
+{
+    const Utility::FileIdentity target{name};
+    const std::string start = kind + " file " + name + " is the ";
+    if (const auto input = target.FirstSameFileIn(files.inputs, STDIN_FILENO))
+        return start + "input file " + *input;
+    if (const auto output = target.FirstSameFileIn(files.outputs, STDOUT_FILENO))
+        return start + "output file " + *output;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> LogTargetClash(const std::string& logFile, const std::string& alarmsFile,
+                                          const RunFiles& files)
+{
+    if (!logFile.empty()) {
+        if (auto clash = ClashWithRunFiles("log", logFile, files)) return clash;
+        if (!alarmsFile.empty() &&
+            Utility::FileIdentity{logFile}.IsSameFileAs(Utility::FileIdentity{alarmsFile}))
+            return "log file " + logFile + " is the alarms file " + alarmsFile;
+    }
+    if (!alarmsFile.empty()) return ClashWithRunFiles("alarms", alarmsFile, files);
+    return std::nullopt;
+}
+
+}  // namespace CLI_v2
+}  // namespace Nuvora

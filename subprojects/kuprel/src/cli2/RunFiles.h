@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Nuvora {
+namespace CLI_v2 {
+
+class Results;
+
+/// The files one run of a tool reads and writes, named as on its command
+/// line: "-" is the standard input among the inputs and the standard output
+/// among the outputs. Names that reach no file may stand among them.
+struct RunFiles {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
+
+/// Tells a run's files from its parsed command line. Called before the run's
+/// logger exists, so it never throws or logs: it works from the values as
+/// given (not from settings that validate other options) and lists what it
+/// can; a list file that cannot be read contributes its own name only, and
+/// the runner's own checks report that failure later, into the log.
+using RunFilesFinder = std::function<RunFiles(const Results&)>;
+
+/// Why the run's log file or alarms file may not be opened: either is one
+/// of the run's files ("log file <name> is the input file <name>", "alarms
+/// file <name> is the output file <name>"), or the log file is the alarms
+/// file ("log file <name> is the alarms file <name>"); files compare as
+/// Utility::FileIdentity does. An empty name is no file. Nothing when both
+/// may be opened.
+std::optional<std::string> LogTargetClash(const std::string& logFile, const std::string& alarmsFile,
+                                          const RunFiles& files);
+
+}  // namespace CLI_v2
+}  // namespace Nuvora

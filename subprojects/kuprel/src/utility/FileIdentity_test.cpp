@@ -1,0 +1,85 @@
+#include "utility/FileIdentity.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using Nuvora::Utility::FileIdentity;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileIdentityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "identity_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::ofstream{Path("file")} << "file";
+        std::ofstream{Path("other")} << "other";
+        fs::create_hard_link(Path("file"), Path("hard"));
+        fs::create_symlink(Path("file"), Path("link"));
+        fs::create_directory(Path("sub"));
+        fs::create_symlink(Path("sub"), Path("sublink"));
+    }
+
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(FileIdentityTest, NamesOfOneFileMatchThoseOfOthersDoNot)
+{
+    // Files not made yet match by the path they would have.
+    const std::vector<std::tuple<std::string, std::string, bool>> table{
+        {"file", "file", true},           {"file", "sub/../file", true},
+        {"file", "hard", true},           {"file", "link", true},
+        {"file", "other", false},         {"new", "sub/../new", true},
+        {"sub/new", "sublink/new", true}, {"new", "other new", false},
+        {"new", "file", false},
+    };
+    for (const auto& [a, b, same] : table) {
+        EXPECT_EQ(FileIdentity{Path(a)}.IsSameFileAs(FileIdentity{Path(b)}), same) << a << " " << b;
+    }
+    // No harm comes to a device: text written to /dev/null reaches no file.
+    EXPECT_FALSE(FileIdentity{"/dev/null"}.IsSameFileAs(FileIdentity{"/dev/null"}));
+    EXPECT_FALSE(FileIdentity{""}.IsSameFileAs(FileIdentity{""}));
+}
+
+TEST_F(FileIdentityTest, ADashIsTheFileOnItsStandardStream)
+{
+    const std::vector<std::string> inputs{Path("other"), "-"};
+    const int saved = ::dup(STDIN_FILENO);
+    for (const std::string& onStdin : {Path("file"), std::string{"/dev/null"}}) {
+        const int fd = ::open(onStdin.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+        ::close(fd);
+        const auto found = FileIdentity{Path("link")}.FirstSameFileIn(inputs, STDIN_FILENO);
+        EXPECT_EQ(found.value_or("none"), onStdin == "/dev/null" ? "none" : "stdin") << onStdin;
+        // As a plain name, "-" is a file of the working directory.
+        EXPECT_FALSE(FileIdentity{"-"}.IsSameFileAs(FileIdentity{Path("file")}));
+    }
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string writeEnd = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
+    EXPECT_EQ(FileIdentity{writeEnd}.FirstSameFileIn({Path("file"), "-"}, pipeEnds[1]), "-");
+    EXPECT_EQ(FileIdentity{Path("hard")}.FirstSameFileIn({Path("other"), Path("file")}, -1),
+              Path("file"));
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
