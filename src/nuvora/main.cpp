@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -18,10 +22,26 @@ int ReportEscapedError(const std::string& text)
     return 1;
 }
 
+/// Opens each standard stream the program was started without on
+/// /dev/null, so that no file the run opens takes its number: the log would
+/// write into whatever file took descriptor 2. False when one cannot be.
+bool OpenClosedStandardStreams()
+{
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is this one: the lower ones are open by now.
+        const int opened = ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != stream) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Before any file is opened; the run cannot be reported without them.
+    if (!OpenClosedStandardStreams()) return 1;
     // Before any thread starts: every thread inherits the blocked signals.
     Nuvora::BAM::InterruptCleanup::Install();
     try {

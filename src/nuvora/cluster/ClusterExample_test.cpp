@@ -266,6 +266,33 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
               std::string::npos);
 }
 
+TEST_F(ClusterExampleTest, ALogPipeWhoseReaderIsGoneEndsTheRunAndLeavesTheEarlierSet)
+{
+    ASSERT_EQ(Cluster({"--skip-consensus"}, dir_.File("run")).status, 0);
+    const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
+    const auto earlier = dir_.Contents(runOwn);
+
+    // As "tovra cluster ... 2>&1 | grep -m1 ..." does: the reader takes the
+    // first line and goes.
+    const std::string command =
+        std::string{"'"} + TOVRA_BINARY + "' cluster --log-level INFO -j 4 '" +
+        (kData / "guides.fasta").string() + "' '" + dir_.File("reads.fofn") + "' '" +
+        dir_.File("run") + "' 2>&1 | head -n 1 >/dev/null; echo ${PIPESTATUS[0]}";
+    const std::string script = dir_.Write("pipe.sh", command);
+    FILE* shell = ::popen(("bash '" + script + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char status[16] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
+    ::pclose(shell);
+    EXPECT_EQ(std::string{status}, "141\n");  // ended by SIGPIPE
+    fs::remove(script);
+    EXPECT_TRUE(dir_.Contents(runOwn) == earlier);
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"reads.fofn", "stdout.txt", "stderr.txt", "run_read_info.txt",
+                                     "run_passed_cluster_sequences.fasta",
+                                     "run_failed_cluster_sequences.fasta"}));
+}
+
 TEST_F(ClusterExampleTest, ConcurrentRunsWithOnePrefixLeaveOneRunsCompleteSet)
 {
     const std::vector<std::string> suffixes{"_read_info.txt", "_passed_cluster_sequences.fasta",

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "nuvora/pigmora/PigmorerInterface.h"
 #include "nuvora/pigmora/PigmorerRunner.h"
 #include "nuvora/pigmora/testing/PigmoraOutputs.h"
+#include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamWriter.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/BgzfFiles.h"
@@ -547,6 +549,77 @@ TEST_F(PigmorerRunnerTest, StandardInputThatIsTheOutputOrItsIndexIsRefusedBefore
     }
 }
 
+TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouched)
+{
+    const std::string in = WriteReadsBam(dir_);
+    Nuvora::BAM::BamFile{in}.CreateStandardIndex();
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
+    const auto before = dir_.Contents(runOwn);
+
+    const std::vector<std::pair<std::string, std::string>> targets{
+        {info, "input file " + info},
+        {in, "input file " + in},
+        {in + ".bai", "input file " + in + ".bai"},
+        {out, "output file " + out},
+        {out + ".bai", "output file " + out + ".bai"}};
+    for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
+        for (const auto& [target, what] : targets) {
+            const TovraRun run = Pigmora({option, target, info, in, out});
+            EXPECT_EQ(run.status, 1) << option << " " << target;
+            EXPECT_EQ(run.err, std::string{"tovra pigmora ERROR: "} + kind + " file " + target +
+                                   " is the " + what + "\n");
+            EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << target;
+        }
+    }
+    // The BAM on the standard input is an input too.
+    const std::string command = "'" + std::string{TOVRA_BINARY} + "' pigmora --log-file '" + in +
+                                "' '" + info + "' - '" + out + "' <'" + in + "' 2>'" +
+                                dir_.File("stderr.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(ReadFile(dir_.File("stderr.txt")),
+              "tovra pigmora ERROR: log file " + in + " is the input file stdin\n");
+    EXPECT_TRUE(dir_.Contents(runOwn) == before);
+
+    // A file of its own still takes the log.
+    ASSERT_EQ(Pigmora({"--log-file", dir_.File("run.log"), info, in, out}).status, 0);
+    EXPECT_NE(ReadFile(dir_.File("run.log")).find("reads in readInfo"), std::string::npos);
+}
+
+TEST_F(PigmorerRunnerTest, ARunWithoutStandardErrorWritesNoLogLineIntoAnyFile)
+{
+    const std::string in = WriteReadsBam(dir_);
+    const std::string info = ListedReadInfo(dir_);
+    const std::string out = dir_.File("out.bam");
+    ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    const std::string expected = ReadFile(out);
+    // Started with descriptor 2 closed, the first file the run opened used to
+    // take its number, and the log wrote into it.
+    for (int round = 0; round < 4; ++round) {
+        const std::string command = "'" + std::string{TOVRA_BINARY} +
+                                    "' pigmora --log-level DEBUG -j 4 '" + info + "' - '" + out +
+                                    "' <'" + in + "' 2>&-";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << round;
+        for (const auto& [name, bytes] : dir_.Contents({"stdout.txt", "stderr.txt"}))
+            EXPECT_EQ(bytes.find(">|> "), std::string::npos) << name;
+        EXPECT_EQ(ReadFile(out), expected);
+        ExpectNoLeftovers(out);
+    }
+    // Each closed standard stream is there, on /dev/null, before any file is
+    // opened: a log file named after it can be opened.
+    for (const std::string stream : {"0", "1", "2"}) {
+        const std::string command = "'" + std::string{TOVRA_BINARY} +
+                                    "' pigmora --log-file /proc/self/fd/" + stream + " '" + info +
+                                    "' '" + in + "' '" + out + "' " + stream + "<&-";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << stream;
+    }
+}
+
 TEST_F(PigmorerRunnerTest, AnInterruptedRunLeavesTheEarlierPairAndNothingElse)
 {
     const std::string in = WriteReadsBam(dir_);
@@ -556,7 +629,7 @@ TEST_F(PigmorerRunnerTest, AnInterruptedRunLeavesTheEarlierPairAndNothingElse)
     const std::string earlier = ReadFile(out) + ReadFile(out + ".bai");
     const std::string half = ReadFile(in).substr(0, ReadFile(in).size() / 2);
 
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         // The input comes through a pipe that is never finished: the run
         // writes its first blocks, then waits for the rest.
         int pipeEnds[2];
@@ -566,8 +639,7 @@ TEST_F(PigmorerRunnerTest, AnInterruptedRunLeavesTheEarlierPairAndNothingElse)
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Started as from a terminal, whatever this test process inherited.
-            ::signal(SIGINT, SIG_DFL);
-            ::signal(SIGTERM, SIG_DFL);
+            for (const int watched : {SIGINT, SIGTERM, SIGHUP}) ::signal(watched, SIG_DFL);
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (::dup2(pipeEnds[0], STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
                 ::_exit(126);

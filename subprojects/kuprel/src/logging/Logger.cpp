@@ -1,6 +1,10 @@
 #include "logging/Logger.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -27,6 +31,21 @@ void DestroyDefaultLogger()
 {
     std::lock_guard<std::mutex> lock{DefaultLoggerMutex()};
     DefaultLoggerStorage().reset();
+}
+
+/// Writes one line and flushes it; false when the stream could not take it.
+bool WriteLine(std::ostream& out, const std::string& text)
+{
+    errno = 0;
+    out << text << '\n' << std::flush;
+    if (out) return true;
+    // A log whose reader has gone (a closed pipe). The SIGPIPE of the write
+    // went to this thread alone, where nobody waits for it when the program
+    // blocks the signal to clean up first; sent again to the process, it
+    // ends the run as a hang-up does. Where the signal is ignored, the run
+    // goes on without its log, as the write alone would have it.
+    if (errno == EPIPE) ::kill(::getpid(), SIGPIPE);
+    return false;
 }
 
 }  // namespace
@@ -105,13 +124,10 @@ void Logger::MessageWriter()
             return;
         }
         if (Handles(entry->level)) {
-            if (!writeFailed_) {
-                *target_ << entry->text.str() << '\n';
-                target_->flush();
-                // A full disk or a broken file: only a file can fall back.
-                if (!*target_ && target_ == &file_) writeFailed_ = true;
-            }
-            if (writeFailed_) std::cerr << entry->text.str() << '\n' << std::flush;
+            // A full disk or a broken file: only a file can fall back.
+            if (!writeFailed_ && !WriteLine(*target_, entry->text.str()) && target_ == &file_)
+                writeFailed_ = true;
+            if (writeFailed_) WriteLine(std::cerr, entry->text.str());
         }
         popped_.notify_all();
     }

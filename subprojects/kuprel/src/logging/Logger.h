@@ -28,6 +28,11 @@ struct LogEntry {
 /// The asynchronous logger. Statements format their line in the calling
 /// thread and queue it; one writer thread writes the lines in queue order,
 /// one flush per line. Destroying the logger writes every queued line first.
+///
+/// A line that meets a closed pipe (EPIPE) sends SIGPIPE to the whole
+/// process, not only to the writer thread: a program that blocks the signal
+/// in every thread to clean up before it ends (as tovra does) then takes it
+/// like any other, and one that does not ends as the write alone would end it.
 class Logger {
 public:
     /// Logs to `out`, which must outlive the logger.

@@ -69,7 +69,7 @@ void InterruptCleanup::Install()
     std::call_once(once, [] {
         sigset_t watched;
         sigemptyset(&watched);
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
             struct sigaction current {};
             if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
                 sigaddset(&watched, signal);

@@ -6,16 +6,21 @@
 namespace Nuvora {
 namespace BAM {
 
-/// What a run leaves behind when it is interrupted by SIGINT or SIGTERM: the
-/// same as when a failure unwinds it. Every temporary file (TempFile) and
-/// every file set aside (SetAsideFile) is entered here while it exists; on
-/// either signal the temporary files are removed, the set-aside files are put
-/// back under their names, and the process then ends by that same signal (so
-/// a shell reports status 130 or 143).
+/// What a run leaves behind when it is interrupted by SIGINT, SIGTERM or
+/// SIGHUP (a closed terminal or session), or when its log can no longer be
+/// written (SIGPIPE, see Logging::Logger): the same as when a failure unwinds
+/// it. Every temporary file (TempFile) and every file set aside
+/// (SetAsideFile) is entered here while it exists; on any of these signals
+/// the temporary files are removed, the set-aside files are put back under
+/// their names, and the process then ends by that same signal (so a shell
+/// reports status 130, 143, 129 or 141).
 ///
-/// Install() blocks both signals in the calling thread, from which every
+/// Install() blocks the signals in the calling thread, from which every
 /// thread started later inherits the block, and starts one thread that waits
-/// for them: the cleanup runs on an ordinary thread, free to take locks. It
+/// for them: the cleanup runs on an ordinary thread, free to take locks. A
+/// blocked SIGPIPE that a write raises goes to the writing thread alone and
+/// stays pending there; the write fails with EPIPE instead, for its owner to
+/// report (the logger sends the signal on to the process). It
 /// is to be called first thing in main, before any other thread exists. A
 /// signal that is ignored when the program starts stays ignored, as a run
 /// started in the background with its interrupts ignored expects. Without
@@ -23,7 +28,9 @@ namespace BAM {
 /// watches the signals.
 ///
 /// File-system steps that must not be cut in the middle run under a Hold: a
-/// signal that arrives meanwhile is acted on when the Hold ends. TempFile and
+/// signal that arrives meanwhile is acted on when the Hold ends. Once the
+/// cleanup has begun, a Hold waits until the process has ended: no file is
+/// created, moved or removed after the cleanup. TempFile and
 /// SetAsideFile hold it while they create, move or remove a file and update
 /// their entry; owners hold it over a set of moves that must happen all
 /// together (a new file and its index taking their final names).

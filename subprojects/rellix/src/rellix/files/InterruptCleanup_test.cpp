@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "logging/LogMessage.h"
+#include "logging/Logger.h"
 #include "rellix/files/SetAsideFile.h"
 #include "rellix/files/TempFile.h"
 #include "rellix/testing/TempDirectory.h"
@@ -28,8 +30,8 @@ int SignalThatEnded(const std::function<void()>& steps)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGINT, SIG_DFL);  // as started from a terminal
-        ::signal(SIGTERM, SIG_DFL);
+        // As started from a terminal.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
         InterruptCleanup::Install();
         steps();
         ::sleep(20);  // the signal ends the child before this does
@@ -47,7 +49,7 @@ TEST(InterruptCleanupTest, ASignalRemovesTemporaryFilesAndPutsSetAsideFilesBack)
     // Unheld, the signal undoes the run's files at once; held, it waits
     // until the moves are done and leaves their result.
     for (const bool held : {false, true}) {
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
             const TempDirectory dir;
             const std::string out = dir.Write("out.bam", "earlier");
             const int ended = SignalThatEnded([&] {
@@ -73,4 +75,28 @@ TEST(InterruptCleanupTest, ASignalRemovesTemporaryFilesAndPutsSetAsideFilesBack)
                 << "nothing but out.bam";
         }
     }
+}
+
+TEST(InterruptCleanupTest, ALogPipeWhoseReaderIsGoneEndsTheRunAsAHangUpDoes)
+{
+    const TempDirectory dir;
+    const std::string out = dir.Write("out.bam", "earlier");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);  // the reader has gone
+    const int ended = SignalThatEnded([&] {
+        TempFile temporary{out};
+        SetAsideFile earlier{out};
+        if (!temporary.Create() || !earlier.MoveAside()) ::_exit(98);
+        // The log on the pipe, written by the logger's own thread.
+        Nuvora::Logging::Logger log{"/proc/self/fd/" + std::to_string(pipeEnds[1]),
+                                    Nuvora::Logging::LogLevel::INFO};
+        Nuvora::Logging::Logger::Current(&log);
+        NUVORA_LOG_INFO << "a line nobody reads";
+        ::sleep(20);
+    });
+    ::close(pipeEnds[1]);
+    EXPECT_EQ(ended, SIGPIPE);
+    EXPECT_EQ(ReadFile(out), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator{dir.Path()}, {}), 1) << "nothing but out.bam";
 }
