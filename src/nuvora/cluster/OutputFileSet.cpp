@@ -117,15 +117,14 @@ void OutputFileSet::Commit()
     // Another run writing the same names moves its set under the same lock,
     // so the names end up holding one run's complete set, never a mix.
     const auto lock = BAM::DirectoryLock::OnFolderOf(files_.front()->target);
-    // SIGINT and SIGTERM wait for the whole set: a set cut in the middle
+    // An interrupt waits for the whole set: a set cut in the middle
     // would leave new and earlier files side by side.
     const BAM::InterruptCleanup::Hold hold;
     for (size_t i = 0; i < files_.size(); ++i) {
         try {
             MoveIntoPlace(i);
-        } catch (const OutputFileError&) {
-            Restore(i);
-            throw;
+        } catch (const OutputFileError& e) {
+            throw OutputFileError{e.what() + Restore(i)};
         }
     }
     for (const auto& file : files_) file->earlier.Discard();
@@ -143,16 +142,18 @@ void OutputFileSet::MoveIntoPlace(size_t i)
     file.moved = true;
 }
 
-void OutputFileSet::Restore(size_t failed)
+std::string OutputFileSet::Restore(size_t failed)
 {
+    std::string left;
     // Newest first, so that each final name gets back what it held before
     // this run.
     for (size_t i = failed + 1; i-- > 0;) {
         File& file = *files_[i];
         if (file.moved && !file.earlier.IsAside()) std::remove(file.target.c_str());
         file.moved = false;
-        file.earlier.PutBack();
+        if (const auto where = file.earlier.PutBackOrTellWhere("file")) left += "\n" + *where;
     }
+    return left;
 }
 
 void OutputFileSet::Fail(const std::string& what, const std::string& path, int error)

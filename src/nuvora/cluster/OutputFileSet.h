@@ -29,8 +29,8 @@ public:
 /// final names never show a mix of new and old outputs. Once the whole set is
 /// in place, the set-aside files are removed. A moved file replaces a link
 /// under its final name, not the file the link points to. Temporary files
-/// that were not moved are removed when the set is destroyed, or on SIGINT or
-/// SIGTERM (BAM::InterruptCleanup), which wait while the set is being moved;
+/// that were not moved are removed when the set is destroyed, or on an
+/// interrupt (BAM::InterruptCleanup), which waits while the set is being moved;
 /// a run never removes another's.
 class OutputFileSet {
 public:
@@ -57,7 +57,8 @@ public:
 
     /// Closes every file, then moves all of them into place. Throws
     /// OutputFileError naming the file that could not be written or moved;
-    /// the final names then hold what they held before.
+    /// the final names then hold what they held before, or the message
+    /// names, for each earlier file that could not be put back, where it is.
     void Commit();
 
 private:
@@ -65,7 +66,9 @@ private:
 
     void RemoveTemporaries();
     void MoveIntoPlace(size_t file);
-    void Restore(size_t moved);
+    /// Takes back the moves up to `failed`; tells, a line each, where the
+    /// earlier files that could not be put back stay (empty when none).
+    std::string Restore(size_t failed);
     [[noreturn]] static void Fail(const std::string& what, const std::string& path, int error);
 
     RenameFunction rename_;

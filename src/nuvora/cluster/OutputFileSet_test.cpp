@@ -103,6 +103,40 @@ TEST(OutputFileSetTest, FailedMoveOfTheSecondLeavesNoNewOutput)
     }
 }
 
+TEST(OutputFileSetTest, AnEarlierFileThatCannotBePutBackIsNamedWhereItIs)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> targets{dir.File("a"), dir.File("b"), dir.File("c")};
+    for (const char* name : {"a", "b", "c"}) dir.Write(name, std::string{"old "} + name);
+    // The second move fails, and by then a folder holds the first name: as
+    // in a folder made immutable during the moves, nothing can be put back.
+    const auto failing = [&](const char* from, const char* to) {
+        if (to != targets[1]) return std::rename(from, to);
+        fs::remove(targets[0]);
+        fs::create_directories(targets[0] + "/taken");
+        errno = EPERM;
+        return -1;
+    };
+    std::string message;
+    try {
+        OutputFileSet outputs{targets, failing};
+        WriteAll(outputs);
+        outputs.Commit();
+    } catch (const OutputFileError& e) {
+        message = e.what();
+    }
+    std::string aside;
+    for (const auto& entry : fs::directory_iterator{dir.Path()}) {
+        if (entry.path().filename().string().starts_with("a.previous.")) aside = entry.path();
+    }
+    EXPECT_EQ(message, "could not move output file into place: " + targets[1] +
+                           " (Operation not permitted)\nthe earlier file " + targets[0] +
+                           " could not be put back (Is a directory); it is now " + aside);
+    EXPECT_EQ(ReadFile(aside), "old a");
+    EXPECT_EQ(ReadFile(targets[1]) + ReadFile(targets[2]), "old bold c");
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a", "a.previous.*", "b", "c"}));
+}
+
 TEST(OutputFileSetTest, FileThatCannotBeOpenedLeavesNothing)
 {
     const TempDirectory dir;

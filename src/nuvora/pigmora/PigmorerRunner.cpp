@@ -34,7 +34,7 @@ constexpr uint32_t ReaderThreads = 2;
 /// the output folder's lock so that two runs' pairs never interleave. The
 /// earlier index is set aside first and put back should the copy's move
 /// fail; a kill at any moment leaves a BAM beside its own index or beside
-/// none, never beside another's, and SIGINT or SIGTERM wait until the pair's
+/// none, never beside another's, and an interrupt waits until the pair's
 /// moves are done. A failed move of the new index leaves the new copy
 /// without one.
 void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index,
@@ -52,11 +52,8 @@ void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index,
         writer.Close(rename);
     } catch (const std::exception& e) {
         // The earlier index belongs beside the earlier copy, which stays.
-        if (!earlierIndex.PutBack()) {
-            throw std::runtime_error{std::string{e.what()} + "\nthe earlier index " + indexName +
-                                     " could not be put back (" + std::strerror(errno) +
-                                     "); it is now " + earlierIndex.AsideFilename()};
-        }
+        if (const auto where = earlierIndex.PutBackOrTellWhere("index"))
+            throw std::runtime_error{std::string{e.what()} + "\n" + *where};
         throw;
     }
     earlierIndex.Discard();

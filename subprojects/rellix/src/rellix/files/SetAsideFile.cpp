@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "rellix/files/InterruptCleanup.h"
@@ -57,6 +58,13 @@ bool SetAsideFile::PutBack()
     InterruptCleanup::Drop(this);
     asideName_.clear();
     return true;
+}
+
+std::optional<std::string> SetAsideFile::PutBackOrTellWhere(const std::string& what)
+{
+    if (PutBack()) return std::nullopt;
+    return "the earlier " + what + " " + target_ + " could not be put back (" +
+           std::strerror(errno) + "); it is now " + asideName_;
 }
 
 void SetAsideFile::Discard() noexcept

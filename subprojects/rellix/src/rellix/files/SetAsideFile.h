@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Nuvora {
@@ -12,7 +13,7 @@ namespace BAM {
 /// The aside-name is unique to this object (the target name followed by
 /// ".previous." and six random characters, reserved exclusively as mkstemp
 /// does), so concurrent or killed runs never share one. Destroying the object
-/// puts a file still aside back under its name, and so do SIGINT and SIGTERM
+/// puts a file still aside back under its name, and so does an interrupt
 /// (see InterruptCleanup); the owner calls Discard() once the new set is in
 /// place. Failures are answered with false and errno set; nothing here
 /// throws.
@@ -30,6 +31,10 @@ public:
     /// Puts the file moved aside back under the target name, replacing what
     /// stands there now.
     bool PutBack();
+    /// PutBack, and when the file cannot be put back, where it stays, for
+    /// the owner's error message: "the earlier <what> <target> could not be
+    /// put back (<reason>); it is now <aside name>". Nothing once it is back.
+    std::optional<std::string> PutBackOrTellWhere(const std::string& what);
     /// Removes the file moved aside.
     void Discard() noexcept;
 
