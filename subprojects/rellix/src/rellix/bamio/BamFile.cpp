@@ -81,7 +81,8 @@ bool IsNoOlderThanFile(const std::string& filename, const std::string& indexFile
 /// own index build does, but releasing everything on every failure: 0 on
 /// success, else the failing status (errno telling the system's reason).
 /// htslib writes the index by name; callers give it a file that they have
-/// just created exclusively, never whatever stood under the name before.
+/// just created exclusively, never whatever stood under the name before
+/// (the name of its descriptor, see TempFile::DescriptorPath).
 int BuildStandardIndex(const std::string& filename, const std::string& indexFilename)
 {
     internal::SwitchOffHtslibLogging();
@@ -220,8 +221,10 @@ void BamFile::CreateStandardIndex() const
 void BamFile::CreateStandardIndex(TempFile& index) const
 {
     errno = 0;
-    int result = index.Create() && index.CloseDescriptor() ? 0 : -1;
-    if (result == 0) result = BuildStandardIndex(d_->filename, index.TempFilename());
+    // Written through the descriptor: an interrupt that removes the file
+    // meanwhile leaves nothing for the index writer to create again.
+    int result = index.Create() ? BuildStandardIndex(d_->filename, index.DescriptorPath()) : -1;
+    if (result == 0 && !index.CloseDescriptor()) result = -1;
     if (result != 0) {
         std::ostringstream msg = ErrorText("could not create *.bai index", d_->filename, true);
         msg << "\n  htslib status code: " << result;

@@ -88,6 +88,13 @@ bool TempFile::Create()
     return true;
 }
 
+std::string TempFile::DescriptorPath() const
+{
+    if (fd_ < 0) return {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    return ::access(path.c_str(), F_OK) == 0 ? path : temporary_;
+}
+
 int TempFile::ReleaseDescriptor()
 {
     const int fd = fd_;

@@ -26,7 +26,7 @@ namespace BAM {
 ///
 /// Failures are answered with false and errno set, so that each owner words
 /// its own message. Destroying the object removes the temporary file unless
-/// it was moved; it never throws. SIGINT and SIGTERM remove it too (see
+/// it was moved; it never throws. An interrupt removes it too (see
 /// InterruptCleanup).
 class TempFile {
 public:
@@ -46,6 +46,13 @@ public:
     /// The descriptor of the created file; -1 before Create() and after
     /// ReleaseDescriptor() or CloseDescriptor().
     int Descriptor() const { return fd_; }
+    /// A name that reaches the created file through the descriptor
+    /// ("/proc/self/fd/N"), for writers that open their output by name.
+    /// Opened while the descriptor is held, it is this file even once an
+    /// interrupt's cleanup has removed it: late writes then reach the removed
+    /// file and never make a new one under the temporary name. Empty when the
+    /// descriptor is not held; the temporary name where /proc is missing.
+    std::string DescriptorPath() const;
     /// Hands the descriptor to an owner that will close it.
     int ReleaseDescriptor();
     /// Closes the descriptor when this object still holds it.

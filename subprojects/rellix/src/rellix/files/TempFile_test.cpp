@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,4 +178,24 @@ TEST(TempFileTest, FailuresLeaveNothingBehind)
     TempFile neverCreated{dir.File("c")};
     EXPECT_FALSE(neverCreated.MoveToTarget());
     EXPECT_FALSE(NameExists(dir.File("c")));
+}
+
+TEST(TempFileTest, AWriterOpeningTheDescriptorPathNeverMakesTheFileAgain)
+{
+    const TempDirectory dir;
+    TempFile index{dir.File("out.bam.bai")};
+    EXPECT_EQ(index.DescriptorPath(), "");
+    ASSERT_TRUE(index.Create());
+    // An interrupt's cleanup removes the file while a writer still works.
+    ASSERT_EQ(::unlink(index.TempFilename().c_str()), 0);
+    {
+        std::ofstream late{index.DescriptorPath(), std::ios::out | std::ios::trunc};
+        EXPECT_TRUE(late << "late index");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    char bytes[16] = {};
+    EXPECT_EQ(::pread(index.Descriptor(), bytes, sizeof bytes, 0), 10);
+    EXPECT_STREQ(bytes, "late index");
+    index.CloseDescriptor();
+    EXPECT_EQ(index.DescriptorPath(), "");
 }
