@@ -12,6 +12,7 @@
 #include "nuvora/cluster/LocusGraph.h"
 #include "nuvora/cluster/LocusNames.h"
 #include "nuvora/cluster/MixtureModel.h"
+#include "nuvora/cluster/OutputFileSet.h"
 #include "nuvora/cluster/ReadPreparation.h"
 #include "parallel/FireAndForget.h"
 
@@ -99,6 +100,21 @@ struct LocusResult {
     uint64_t tooShort = 0;
 };
 
+/// Debug output only: a graph that cannot be written is skipped. It goes
+/// through the run's own output files, so that an interrupt or a failure
+/// leaves no part of it behind and an earlier file stays whole until the new
+/// one is complete.
+void WriteLocusDot(const Tessel::KnockGraph& graph, const std::string& fileName)
+{
+    try {
+        OutputFileSet dot{{fileName}};
+        dot.Stream(0) << graph.ToDot();
+        dot.Commit();
+    } catch (const std::exception& e) {
+        NUVORA_LOG_LOCUS(DEBUG) << "Graph file not written: " << e.what();
+    }
+}
+
 LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSettings& settings)
 {
     LocusResult result;
@@ -116,8 +132,8 @@ LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSet
     NUVORA_LOG_LOCUS(DEBUG) << "N nodes before filtering: " << graph.NumNodes();
     graph.RemoveNodesByReadCount(threshold, false);
     NUVORA_LOG_LOCUS(DEBUG) << "N nodes after filtering: " << graph.NumNodes();
-    // Debug output only: a file that cannot be written is skipped.
-    if (settings.logLevel <= Logging::LogLevel::DEBUG) graph.WriteDot(DotFileName(file, group));
+    if (settings.logLevel <= Logging::LogLevel::DEBUG)
+        WriteLocusDot(graph, DotFileName(file, group));
 
     const auto bubbles = graph.FindBubbles();
     const auto kept = FilterBubbles(bubbles, settings);

@@ -38,11 +38,15 @@ std::vector<FastqRecord> LengthLocusReads(std::mt19937& random)
     return records;
 }
 
+/// The files a run added beside the reads: graph files and nothing else,
+/// no temporary file among them.
 std::set<std::string> DotFiles(const TempDirectory& dir)
 {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator{dir.Path()}) {
-        if (entry.path().extension() == ".dot") files.insert(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("s3.fastq", 0) == 0 && name != "s3.fastq" && name != "s3.fastq.fai")
+            files.insert(name);
     }
     return files;
 }
