@@ -317,8 +317,14 @@ private:
     size_t BindAttributes(const DataSetElement& element, pugi::xml_node& node, size_t scope,
                           std::set<ExpandedName>& expanded)
     {
-        for (const auto& [attribute, value] : element.Attributes()) {
-            if (attribute.empty() || DeclaredPrefix(attribute)) continue;
+        // Each attribute's node is taken before any is renamed: a renamed
+        // attribute may take the name of one still to come.
+        std::vector<std::pair<const std::string*, pugi::xml_attribute>> attributes;
+        for (const auto& [attribute, value] : element.Attributes())
+            if (!attribute.empty() && !DeclaredPrefix(attribute))
+                attributes.emplace_back(&attribute, node.attribute(attribute.c_str()));
+        for (auto& [stored, written] : attributes) {
+            const std::string& attribute = *stored;
             std::string prefix = XmlWriter::PrefixOf(attribute);
             const std::string local =
                 prefix.empty() ? attribute : attribute.substr(prefix.size() + 1);
@@ -327,8 +333,7 @@ private:
                 uri = AttributeUri(element, attribute, prefix, scope);
                 const std::string own = prefix;
                 scope = BindPrefix(prefix, uri, node, scope);
-                if (prefix != own)
-                    node.attribute(attribute.c_str()).set_name((prefix + ":" + local).c_str());
+                if (prefix != own) written.set_name((prefix + ":" + local).c_str());
             }
             if (!expanded.emplace(uri, local).second)
                 throw std::runtime_error{"[rellix] XML writer ERROR: cannot write attribute " +

@@ -366,9 +366,10 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
 
 TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
 {
-    // Every tagged element must have the same {uri}local attribute names in
-    // the output as in its input, by a namespace-aware parse of both; and
-    // the output must be namespace well-formed and read back the same.
+    // Every tagged element must have the same {uri}local attributes, with
+    // the same values, in the output as in its input, by a namespace-aware
+    // parse of both; and the output must be namespace well-formed and read
+    // back the same.
     const auto document = [](const std::string& root, const std::string& resources,
                              const std::string& more = {}) {
         return "<DataSet xmlns=\"" + DataSetsUri + "\" " + root + "><ExternalResources>" +
@@ -396,6 +397,24 @@ TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
                   "<ExternalResource tag=\"second\" ResourceId=\"b.bam\" a:k=\"1\" "
                   "b:k=\"2\"/>"),
          Into::MERGE},
+        {"prefixes the two documents bind the other way round",
+         document("xmlns:p=\"urn:one\" xmlns:q=\"urn:two\"", ""),
+         document("xmlns:p=\"urn:two\" xmlns:q=\"urn:one\"",
+                  "<ExternalResource tag=\"swapped\" ResourceId=\"r.bam\" p:x=\"A\" "
+                  "q:x=\"B\"/>"),
+         Into::MERGE},
+        {"three prefixes the two documents bind in rotation",
+         document("xmlns:p=\"urn:1\" xmlns:q=\"urn:2\" xmlns:r=\"urn:3\"", ""),
+         document("xmlns:p=\"urn:2\" xmlns:q=\"urn:3\" xmlns:r=\"urn:1\"",
+                  "<ExternalResource tag=\"rotated\" ResourceId=\"r.bam\" p:x=\"A\" "
+                  "q:x=\"B\" r:x=\"C\"/>"),
+         Into::MERGE},
+        {"a renamed attribute takes the name of one renamed after it",
+         document("xmlns:p=\"urn:1\" xmlns:q=\"urn:2\"", ""),
+         document("xmlns:p=\"urn:2\" xmlns:q=\"urn:9\"",
+                  "<ExternalResource tag=\"renamed\" ResourceId=\"r.bam\" p:x=\"A\" "
+                  "q:x=\"B\"/>"),
+         Into::MERGE},
         {"an element copied under a prefix bound elsewhere", document("xmlns:x=\"urn:one\"", ""),
          "<DataSet xmlns:x=\"urn:two\" xmlns:y=\"urn:one\"><Note tag=\"note\" x:a=\"1\" "
          "y:a=\"2\"/></DataSet>",
@@ -406,7 +425,7 @@ TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
          "<DataSet><Plain/></DataSet>", Into::COPY},
     };
     for (const Case& c : cases) {
-        std::map<std::string, std::set<std::string>> expected;
+        std::map<std::string, std::map<std::string, std::string>> expected;
         for (const std::string& input : {c.first, c.second})
             for (const auto& [tag, elements] : ExpandedElementsByTag(input))
                 expected[tag] = elements.at(0).attributes;
