@@ -5,6 +5,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlstring.h>
 
 namespace Nuvora {
 namespace BAM {
@@ -74,6 +75,18 @@ void OnAttributeDeclaration(void* context, const xmlChar* element, const xmlChar
                         " in the document type declaration: such defaults are not read"});
 }
 
+// The encodings pugixml decodes as libxml2 does, by the names a declaration
+// gives them; a document in another is read as UTF-8 by pugixml.
+bool IsDecodedAlike(const xmlChar* declared)
+{
+    if (declared == nullptr) return true;
+    static constexpr const char* Names[] = {"UTF-8",    "UTF-16", "UTF-16LE",   "UTF-16BE",
+                                            "US-ASCII", "ASCII",  "ISO-8859-1", "LATIN1"};
+    for (const char* name : Names)
+        if (xmlStrcasecmp(declared, reinterpret_cast<const xmlChar*>(name)) == 0) return true;
+    return false;
+}
+
 ContextPointer NewContext(std::optional<XmlFault>& fault)
 {
     static const bool initialised = (xmlInitParser(), true);
@@ -97,8 +110,15 @@ std::optional<XmlFault> XmlGate::Check(const std::string_view text)
     std::optional<XmlFault> fault;
     const ContextPointer context = NewContext(fault);
     if (!context) return XmlFault{0, "out of memory for the XML parser", false};
-    xmlFreeDoc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr,
-                                 nullptr, ParseOptions));
+    const xmlDocPtr document = xmlCtxtReadMemory(
+        context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, ParseOptions);
+    if (!fault && document && !IsDecodedAlike(document->encoding))
+        fault =
+            XmlFault{1,
+                     "encoding " + std::string{reinterpret_cast<const char*>(document->encoding)} +
+                         " is not read: UTF-8, UTF-16 and ISO-8859-1 are",
+                     false};
+    xmlFreeDoc(document);
     // The handler has seen every error; the flags are a second opinion.
     if (!fault && (!context->wellFormed || !context->nsWellFormed))
         fault = XmlFault{LineOf(context.get()), "not well-formed XML", false};

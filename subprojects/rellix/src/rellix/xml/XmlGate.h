@@ -29,7 +29,8 @@ struct XmlFault {
 /// a text that declares an entity or refers to any other is refused, and so
 /// is one whose document type declaration gives attributes default values,
 /// which pugixml would not see. Nothing is loaded from outside the text: no
-/// external DTD, no external entity, no network.
+/// external DTD, no external entity, no network. The text must be UTF-8,
+/// UTF-16 or ISO-8859-1 (or ASCII), the encodings both parsers decode alike.
 ///
 /// Safe to call from any thread: libxml2 is set up once, and each call keeps
 /// the parser's reports to itself.
