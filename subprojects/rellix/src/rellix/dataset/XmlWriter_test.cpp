@@ -1,6 +1,8 @@
 #include "rellix/dataset/XmlWriter.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "rellix/dataset/CollectionMetadata.h"
+#include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
@@ -469,4 +472,13 @@ TEST(XmlWriterTest, TwoAttributesOfOneExpandedNameAreRefused)
               }).find("reuse of the xmlns namespace name is forbidden"),
               std::string::npos);
     EXPECT_TRUE(out.str().empty());
+
+    // A save to a file that the gate refuses leaves the file as it was.
+    const TempDirectory dir;
+    const std::string file = dir.Write("set.xml", "previous");
+    EXPECT_THROW(DataSetIO::ToFile(made, file, 1), std::runtime_error);
+    EXPECT_EQ(ReadFile(file), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              1);
 }

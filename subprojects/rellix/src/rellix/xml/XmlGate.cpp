@@ -34,6 +34,11 @@ void Refuse(void* context, XmlFault fault)
     xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
 
+std::string TextOf(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
 int LineOf(void* context)
 {
     const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
@@ -55,8 +60,7 @@ void OnReport(void* context, xmlErrorPtr error)
 void OnEntityDeclaration(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*,
                          xmlChar*)
 {
-    Refuse(context, XmlFault{LineOf(context), "declaration of entity " +
-                                                  std::string{reinterpret_cast<const char*>(name)} +
+    Refuse(context, XmlFault{LineOf(context), "declaration of entity " + TextOf(name) +
                                                   ": no entity is read but the predefined ones"});
 }
 
@@ -67,12 +71,10 @@ void OnAttributeDeclaration(void* context, const xmlChar* element, const xmlChar
 {
     xmlFreeEnumeration(values);
     if (defaultValue == nullptr) return;
-    Refuse(context,
-           XmlFault{LineOf(context),
-                    "default value of attribute " +
-                        std::string{reinterpret_cast<const char*>(attribute)} + " of element " +
-                        std::string{reinterpret_cast<const char*>(element)} +
-                        " in the document type declaration: such defaults are not read"});
+    Refuse(context, XmlFault{LineOf(context),
+                             "default value of attribute " + TextOf(attribute) + " of element " +
+                                 TextOf(element) +
+                                 " in the document type declaration: such defaults are not read"});
 }
 
 // The encodings pugixml decodes as libxml2 does, by the names a declaration
@@ -106,22 +108,19 @@ ContextPointer NewContext(std::optional<XmlFault>& fault)
 std::optional<XmlFault> XmlGate::Check(const std::string_view text)
 {
     if (text.size() > static_cast<size_t>(INT_MAX))
-        return XmlFault{0, "the text is larger than the XML parser reads", false};
+        return XmlFault{0, "the text is larger than the XML parser reads"};
     std::optional<XmlFault> fault;
     const ContextPointer context = NewContext(fault);
-    if (!context) return XmlFault{0, "out of memory for the XML parser", false};
+    if (!context) return XmlFault{0, "out of memory for the XML parser"};
     const xmlDocPtr document = xmlCtxtReadMemory(
         context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, ParseOptions);
     if (!fault && document && !IsDecodedAlike(document->encoding))
-        fault =
-            XmlFault{1,
-                     "encoding " + std::string{reinterpret_cast<const char*>(document->encoding)} +
-                         " is not read: UTF-8, UTF-16 and ISO-8859-1 are",
-                     false};
+        fault = XmlFault{1, "encoding " + TextOf(document->encoding) +
+                                " is not read: UTF-8, UTF-16 and ISO-8859-1 are"};
     xmlFreeDoc(document);
     // The handler has seen every error; the flags are a second opinion.
     if (!fault && (!context->wellFormed || !context->nsWellFormed))
-        fault = XmlFault{LineOf(context.get()), "not well-formed XML", false};
+        fault = XmlFault{LineOf(context.get()), "not well-formed XML"};
     return fault;
 }
 
