@@ -1,10 +1,13 @@
 #include "rellix/dataset/CollectionMetadata.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "rellix/xml/XmlGate.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -79,13 +82,16 @@ CollectionMetadata::CollectionMetadata(std::string associatedName, internal::Fro
 CollectionMetadata::CollectionMetadata(FromRawXml, const std::string& xml)
     : CollectionMetadata{internal::FromInputXml{}}
 {
+    const std::optional<XmlFault> fault = XmlGate::Check(xml);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_string(xml.c_str());
-    if (result.status != pugi::status_ok) {
-        throw std::runtime_error{
-            "[rellix] dataset ERROR: could not create CollectionMetadata from raw XML, error "
-            "code:" +
-            std::to_string(static_cast<int>(result.status))};
+    if (result.status != pugi::status_ok || fault) {
+        std::string message =
+            "[rellix] dataset ERROR: could not create CollectionMetadata from raw XML";
+        if (result.status != pugi::status_ok)
+            message += ", error code:" + std::to_string(static_cast<int>(result.status));
+        if (fault) message += ", " + fault->Text();
+        throw std::runtime_error{message};
     }
     const pugi::xml_node root = document.document_element();
     LabelFromInputXml(root.name());

@@ -38,8 +38,12 @@ public:
     /// every element below it a plain element, whose namespace is
     /// SAMPLE_INFO when its name contains "BioSample", BASE_DATA_MODEL when it
     /// contains "AutomationParameter", COLLECTION_METADATA otherwise. The
-    /// document element's own text is dropped. Throws std::runtime_error with
-    /// the parser's status code when the text does not parse.
+    /// document element's own text is dropped. A text that does not pass the
+    /// XML gate (XmlGate) or that pugixml does not parse throws
+    /// std::runtime_error "[rellix] dataset ERROR: could not create
+    /// CollectionMetadata from raw XML", followed by ", error code:" and
+    /// pugixml's status when it refuses the text, and by ", line <n>: " and
+    /// libxml2's reason when the gate does.
     CollectionMetadata(FromRawXml, const std::string& xml);
 
     const std::string& AssociatedName() const { return associatedName_; }

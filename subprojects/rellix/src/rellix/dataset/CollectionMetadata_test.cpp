@@ -117,7 +117,7 @@ TEST(CollectionMetadataTest, CollectionsDeclareTheCollectionMetadataNamespace)
 TEST(CollectionMetadataTest, FromRawXmlKeepsNamesAttributesAndChildren)
 {
     const std::string xml = R"(<?xml version="1.0"?>
-<nvmeta:CollectionMetadata Status="Ready" Context="m1" Status="Done">root text
+<nvmeta:CollectionMetadata xmlns:nvmeta="urn:m" Context="m1" Status="Done">root text
   <BioSamples><BioSample Name="s1"/></BioSamples>
   <nvmeta:Automation><AutomationParameters><AutomationParameter Name="x"/></AutomationParameters></nvmeta:Automation>
   <!-- comment -->
@@ -131,7 +131,8 @@ TEST(CollectionMetadataTest, FromRawXmlKeepsNamesAttributesAndChildren)
     EXPECT_EQ(metadata.Namespace(), S::COLLECTION_METADATA);
     EXPECT_EQ(metadata.Text(), "");
     EXPECT_EQ(metadata.Attributes(),
-              (std::map<std::string, std::string>{{"Context", "m1"}, {"Status", "Done"}}));
+              (std::map<std::string, std::string>{
+                  {"Context", "m1"}, {"Status", "Done"}, {"xmlns:nvmeta", "urn:m"}}));
 
     ASSERT_EQ(metadata.ChildCount(), 3u);
     const DataSetElement& samples = metadata.ChildAt(0);
@@ -159,32 +160,47 @@ TEST(CollectionMetadataTest, FromRawXmlKeepsNamesAttributesAndChildren)
     EXPECT_THROW(metadata.ChildAt<Automation>(1), std::bad_cast);
 }
 
-TEST(CollectionMetadataTest, FromRawXmlReportsTheParseStatus)
+TEST(CollectionMetadataTest, FromRawXmlRefusesTextsThatAreNotXml)
 {
     const std::string prefix =
-        "[rellix] dataset ERROR: could not create CollectionMetadata from raw XML, error code:";
+        "[rellix] dataset ERROR: could not create CollectionMetadata from raw XML";
     const auto error = [](const std::string& xml) {
         return ErrorOf<std::runtime_error>([&] {
             CollectionMetadata{CollectionMetadata::FromRawXml{}, xml};
         });
     };
-    EXPECT_EQ(error("<a><b></a>"), prefix + "14");  // end element mismatch
-    EXPECT_EQ(error(""), prefix + "16");            // no document element
-    EXPECT_EQ(error("<a x=1/>"), prefix + "12");    // bad attribute
+    // What pugixml refuses keeps its status, followed by the XML gate's line
+    // and reason; what only the gate refuses has those alone.
+    EXPECT_EQ(error("<a><b></a>"),
+              prefix + ", error code:14, line 1: Opening and ending tag mismatch: b line 1 and a");
+    EXPECT_EQ(error(""), prefix + ", error code:16, line 1: Document is empty");
+    EXPECT_EQ(error("<a x=1/>"), prefix + ", error code:12, line 1: AttValue: \" or ' expected");
+    EXPECT_EQ(error("<a\nx='1' x='2'/>"), prefix + ", line 2: Attribute x redefined");
+    EXPECT_EQ(error("<nvmeta:a/>"),
+              prefix + ", line 1: Namespace prefix nvmeta on a is not defined");
+    EXPECT_EQ(error("<a>&e;</a>"), prefix + ", line 1: Entity 'e' not defined");
 }
 
-TEST(CollectionMetadataTest, FromRawXmlTakesDeepNesting)
+TEST(CollectionMetadataTest, FromRawXmlTakesNestingAsDeepAsTheGate)
 {
-    std::string xml;
-    const int depth = 100000;
-    for (int i = 0; i < depth; ++i) xml += "<e>";
-    for (int i = 0; i < depth; ++i) xml += "</e>";
-    const CollectionMetadata metadata{CollectionMetadata::FromRawXml{}, xml};
+    const auto nested = [](const size_t depth) {
+        std::string xml;
+        for (size_t i = 0; i < depth; ++i) xml += "<e>";
+        for (size_t i = 0; i < depth; ++i) xml += "</e>";
+        return xml;
+    };
+    // The root and 256 levels below it.
+    const CollectionMetadata metadata{CollectionMetadata::FromRawXml{}, nested(257)};
     const DataSetElement* element = &metadata;
-    int levels = 1;
+    size_t levels = 1;
     while (element->ChildCount() == 1) {
         element = &element->ChildAt(0);
         ++levels;
     }
-    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(levels, 257u);
+    for (const size_t depth : {258, 100000})
+        EXPECT_NE(ErrorOf<std::runtime_error>([&] {
+                      CollectionMetadata{CollectionMetadata::FromRawXml{}, nested(depth)};
+                  }).find("Excessive depth in document: 256"),
+                  std::string::npos);
 }

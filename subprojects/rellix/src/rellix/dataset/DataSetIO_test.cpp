@@ -77,10 +77,11 @@ TEST(DataSetIOTest, BadInputsFailWithTheirTexts)
                          "  file: /nonexistent/list.fofn\n  reason: ",
                          0),
               0u);
-    EXPECT_EQ(ErrorOf<std::exception>([] {
-                  DataSetIO::FromXmlString("<SubreadSet");
-              }).rfind("[rellix] XML reader ERROR: could not read XML document\n  reason: ", 0),
-              0u);
+    EXPECT_EQ(
+        ErrorOf<std::exception>([] { DataSetIO::FromXmlString("<SubreadSet"); })
+            .rfind("[rellix] XML reader ERROR: could not read XML document\n  line: 1\n  reason: ",
+                   0),
+        0u);
     EXPECT_EQ(ErrorOf<std::exception>([] { DataSetIO::FromXmlString("<Nothing/>"); }),
               "[rellix] XML reader ERROR: unknown data set label: Nothing");
     EXPECT_EQ(

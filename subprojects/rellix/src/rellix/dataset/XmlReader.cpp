@@ -3,7 +3,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +15,7 @@
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlSyntax.h"
 #include "rellix/files/StringUtilities.h"
+#include "rellix/xml/XmlGate.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -170,233 +171,118 @@ std::optional<std::string> DeclaredPrefix(const std::string& attribute)
     return std::nullopt;
 }
 
-// Reads one document's elements: checks each against XML 1.0 with
-// namespaces on the way, since the parser underneath takes more than that,
-// and notes the namespace URI each name stands for.
-class TreeReader {
-public:
-    explicit TreeReader(std::string source) : source_{std::move(source)} {}
+// The declarations in force below the element: those above it and its own.
+ScopePointer ScopeBelow(const pugi::xml_node& node, const ScopePointer& inherited)
+{
+    std::shared_ptr<Scope> extended;
+    for (const pugi::xml_attribute& attribute : node.attributes())
+        if (const auto prefix = DeclaredPrefix(attribute.name())) {
+            if (!extended) extended = std::make_shared<Scope>(*inherited);
+            (*extended)[*prefix] = attribute.value();
+        }
+    return extended ? extended : inherited;
+}
 
-    [[noreturn]] void Fail(const std::string& what, const std::string& reason = {}) const
-    {
-        std::string message = "[rellix] XML reader ERROR: " + what;
-        if (!source_.empty()) message += "\n  file: " + source_;
-        if (!reason.empty()) message += "\n  reason: " + reason;
-        throw std::runtime_error{message};
+// What a prefix stands for; the gate has refused documents with undeclared
+// prefixes, and an unprefixed attribute is in no namespace.
+std::string Resolve(const std::string& prefix, const Scope& scope)
+{
+    if (prefix == "xml") return XmlUri;
+    const auto found = scope.find(prefix);
+    return found == scope.end() ? std::string{} : found->second;
+}
+
+// The element keeps what its name and attributes stood for, for the writer
+// to give them the same namespaces wherever the element goes.
+void KeepNamespaces(DataSetElement& element, const pugi::xml_node& node, const Scope& scope)
+{
+    element.SetNamespaceUri(Resolve(PrefixOf(node.name()), scope));
+    for (const pugi::xml_attribute& attribute : node.attributes()) {
+        const std::string prefix = PrefixOf(attribute.name());
+        if (!prefix.empty() && prefix != "xmlns")
+            element.SetAttributeNamespaceUri(prefix, Resolve(prefix, scope));
     }
+}
 
-    // What an element's name and attributes stand for.
-    struct Checked {
-        ScopePointer scope;   // the declarations in force below it
-        std::string uri;      // of its name
-        Scope attributeUris;  // of its attributes' prefixes
+std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, const Scope& scope)
+{
+    const std::string name = node.name();
+    const std::string lookup = LookupName(name);
+    std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
+    element->LabelFromInputXml(name);
+    KeepNamespaces(*element, node, scope);
+    element->Text() = node.text().get();
+    for (const pugi::xml_attribute& attribute : node.attributes())
+        element->SetAttribute(attribute.name(), attribute.value());
+    return element;
+}
+
+// Builds the element of the node with its subtree, without recursion, and
+// appends it to the parent once complete. The gate has bounded the depth.
+void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopePointer& scope)
+{
+    struct Pending {
+        pugi::xml_node node;
+        DataSetElement* parent;  // none for the top element
+        ScopePointer scope;      // in force above the node
     };
-
-    // The element keeps what its name and attributes stood for, for the
-    // writer to give them the same namespaces wherever the element goes.
-    static void KeepNamespaces(DataSetElement& element, const Checked& checked)
-    {
-        element.SetNamespaceUri(checked.uri);
-        for (const auto& [prefix, uri] : checked.attributeUris)
-            element.SetAttributeNamespaceUri(prefix, uri);
+    std::shared_ptr<DataSetElement> built;
+    std::vector<Pending> pending{{top, nullptr, scope}};
+    while (!pending.empty()) {
+        Pending next = std::move(pending.back());
+        pending.pop_back();
+        const ScopePointer below = ScopeBelow(next.node, next.scope);
+        std::shared_ptr<DataSetElement> element = MakeElement(next.node, *below);
+        DataSetElement* made = element.get();
+        if (next.parent)
+            next.parent->Children().push_back(std::move(element));
+        else
+            built = std::move(element);
+        // Last child first, so that the first is read (and appended) first.
+        for (pugi::xml_node child = next.node.last_child(); child; child = child.previous_sibling())
+            if (IsNamedElement(child)) pending.push_back({child, made, below});
     }
+    parent.Children().push_back(std::move(built));
+}
 
-    // Checks the element's name, attributes and texts.
-    Checked CheckElement(const pugi::xml_node& node, const ScopePointer& inherited) const
-    {
-        const std::string name = node.name();
-        Require(internal::XmlSyntax::NameFault(name), "not a valid element name: " + name);
-        Scope declared;
-        std::set<std::string> names;
-        for (const pugi::xml_attribute& attribute : node.attributes()) {
-            const std::string attributeName = attribute.name();
-            CheckAttribute(attributeName, attribute.value(), name);
-            if (!names.insert(attributeName).second)
-                Fail("attribute " + attributeName + " given twice in element: " + name);
-            if (const auto prefix = DeclaredPrefix(attributeName)) {
-                CheckDeclaration(*prefix, attribute.value(), name);
-                declared[*prefix] = attribute.value();
-            }
-        }
-        ScopePointer scope = inherited;
-        if (!declared.empty()) {
-            auto extended = std::make_shared<Scope>(*inherited);
-            for (auto& [prefix, uri] : declared) (*extended)[prefix] = std::move(uri);
-            scope = std::move(extended);
-        }
+// Unprefixed names outside any default namespace declaration are in the
+// namespace that the writer declares for them.
+ScopePointer DocumentScope(const NamespaceTable& table)
+{
+    return std::make_shared<Scope>(Scope{{"", table.DefaultEntry().Uri()}});
+}
 
-        const std::string prefix = PrefixOf(name);
-        if (prefix == "xmlns") Fail("element name with the prefix xmlns: " + name);
-        std::string uri = Resolve(prefix, *scope, "element " + name);
-        Scope attributeUris = CheckQualifiedAttributes(node, *scope, name);
-        for (const pugi::xml_node& child : node.children())
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-                Require(internal::XmlSyntax::TextFault(child.value()),
-                        "text of element " + name + " is not XML");
-        return {std::move(scope), std::move(uri), std::move(attributeUris)};
+[[noreturn]] void Fail(const std::string& source, const std::string& what,
+                       const std::string& reason = {}, const int line = 0)
+{
+    std::string message = "[rellix] XML reader ERROR: " + what;
+    if (!source.empty()) message += "\n  file: " + source;
+    if (line > 0) message += "\n  line: " + std::to_string(line);
+    if (!reason.empty()) message += "\n  reason: " + reason;
+    throw std::runtime_error{message};
+}
+
+bool IsMalformedDeclaration(const std::string& attribute)
+{
+    return attribute.compare(0, 5, "xmlns") == 0 && Split(attribute, ':').size() > 2;
+}
+
+// A text the gate refused. Two faults keep the messages they have always
+// had: a document without an element, and a declaration on the root whose
+// name has more than one ':'.
+[[noreturn]] void Refuse(const std::string& source, const XmlFault& fault,
+                         const pugi::xml_document& document)
+{
+    if (fault.noElement) {
+        pugi::xml_parse_result empty;
+        empty.status = pugi::status_no_document_element;
+        Fail(source, "could not read XML document", empty.description());
     }
-
-    // The declarations of the element's ancestors and its depth below the
-    // document's root.
-    std::pair<ScopePointer, size_t> ContextOf(const pugi::xml_node& node) const
-    {
-        std::vector<pugi::xml_node> ancestors;
-        for (pugi::xml_node up = node.parent(); up && up.type() == pugi::node_element;
-             up = up.parent())
-            ancestors.push_back(up);
-        auto scope = std::make_shared<Scope>(Scope{{"", NamespaceTable{}.DefaultEntry().Uri()}});
-        for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
-            for (const pugi::xml_attribute& attribute : ancestor->attributes())
-                if (const auto prefix = DeclaredPrefix(attribute.name())) {
-                    CheckDeclaration(*prefix, attribute.value(), ancestor->name());
-                    (*scope)[*prefix] = attribute.value();
-                }
-        return {std::move(scope), ancestors.size()};
-    }
-
-    // Builds the element of the node with its subtree, without recursion,
-    // and appends it to the parent once complete.
-    void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopePointer& scope,
-                     const size_t depth) const
-    {
-        struct Pending {
-            pugi::xml_node node;
-            DataSetElement* parent;  // none for the top element
-            ScopePointer scope;
-            size_t depth;
-        };
-        std::shared_ptr<DataSetElement> built;
-        std::vector<Pending> pending{{top, nullptr, scope, depth}};
-        while (!pending.empty()) {
-            Pending next = std::move(pending.back());
-            pending.pop_back();
-            if (next.depth > XmlReader::MaxDepth)
-                Fail("elements nested deeper than " + std::to_string(XmlReader::MaxDepth) +
-                     " levels below the root, at: " + std::string{next.node.name()});
-            Checked checked = CheckElement(next.node, next.scope);
-            std::shared_ptr<DataSetElement> element = MakeElement(next.node, checked);
-            DataSetElement* made = element.get();
-            if (next.parent)
-                next.parent->Children().push_back(std::move(element));
-            else
-                built = std::move(element);
-            // Last child first, so that the first is read (and appended) first.
-            for (pugi::xml_node child = next.node.last_child(); child;
-                 child = child.previous_sibling())
-                if (IsNamedElement(child))
-                    pending.push_back({child, made, checked.scope, next.depth + 1});
-        }
-        parent.Children().push_back(std::move(built));
-    }
-
-    // The parser decodes character references to characters XML forbids,
-    // and one to U+0000 cuts its text short without a trace, so references
-    // are looked for in the texts and attribute values as written: those of
-    // a second parse that leaves them undecoded.
-    void CheckCharacterReferences(const std::string& document,
-                                  const pugi::xml_encoding encoding) const
-    {
-        if (encoding == pugi::encoding_utf8 && document.find("&#") == std::string::npos) return;
-        pugi::xml_document undecoded;
-        undecoded.load_buffer(document.data(), document.size(),
-                              pugi::parse_default & ~pugi::parse_escapes, encoding);
-        for (pugi::xml_node node = undecoded.first_child(); node; node = NextInDocument(node)) {
-            const std::string element = node.parent().name();
-            if (node.type() == pugi::node_pcdata)
-                RequireNoForbiddenReference(node.value(), "text of element " + element);
-            for (const pugi::xml_attribute& attribute : node.attributes())
-                RequireNoForbiddenReference(attribute.value(), "value of attribute " +
-                                                                   std::string{attribute.name()} +
-                                                                   " of element " + node.name());
-        }
-    }
-
-private:
-    // Document order, without recursion.
-    static pugi::xml_node NextInDocument(pugi::xml_node node)
-    {
-        if (node.first_child()) return node.first_child();
-        while (node && !node.next_sibling()) node = node.parent();
-        return node ? node.next_sibling() : node;
-    }
-
-    void RequireNoForbiddenReference(const char* text, const std::string& where) const
-    {
-        const std::string reference = internal::XmlSyntax::ForbiddenCharacterReference(text);
-        if (!reference.empty())
-            Fail("character reference " + reference + " to a character XML forbids in " + where);
-    }
-
-    void Require(const std::string& fault, const std::string& what) const
-    {
-        if (!fault.empty()) Fail(what, fault);
-    }
-
-    void CheckAttribute(const std::string& name, const char* value,
-                        const std::string& element) const
-    {
-        if (name.rfind("xmlns:", 0) == 0 && name.find(':', 6) != std::string::npos)
-            Fail("malformed xmlns attribute: " + name);
-        Require(internal::XmlSyntax::NameFault(name),
-                "not a valid attribute name: " + name + " in element " + element);
-        Require(internal::XmlSyntax::TextFault(value),
-                "value of attribute " + name + " of element " + element + " is not XML");
-    }
-
-    void CheckDeclaration(const std::string& prefix, const std::string& uri,
-                          const std::string& element) const
-    {
-        Require(internal::XmlSyntax::DeclarationFault(prefix, uri),
-                "namespace declaration XML forbids in element " + element);
-    }
-
-    std::string Resolve(const std::string& prefix, const Scope& scope,
-                        const std::string& where) const
-    {
-        if (prefix == "xml") return XmlUri;
-        const auto found = scope.find(prefix);
-        if (found != scope.end()) return found->second;
-        if (prefix.empty()) return {};
-        Fail("undeclared prefix " + prefix + " in " + where);
-    }
-
-    // Prefixed attributes must name declared namespaces, and no two of them
-    // the same namespace and local name. Returns what their prefixes stand
-    // for.
-    Scope CheckQualifiedAttributes(const pugi::xml_node& node, const Scope& scope,
-                                   const std::string& element) const
-    {
-        Scope uris;
-        std::set<std::pair<std::string, std::string>> expanded;
-        for (const pugi::xml_attribute& attribute : node.attributes()) {
-            const std::string name = attribute.name();
-            const std::string prefix = PrefixOf(name);
-            if (prefix.empty() || prefix == "xmlns") continue;
-            const std::string uri = Resolve(prefix, scope, "attribute " + name);
-            if (!expanded.emplace(uri, name.substr(prefix.size() + 1)).second)
-                Fail("attribute " + name +
-                     " repeats another's namespace and local name in element " + element);
-            uris[prefix] = uri;
-        }
-        return uris;
-    }
-
-    static std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node,
-                                                       const Checked& checked)
-    {
-        const std::string name = node.name();
-        const std::string lookup = LookupName(name);
-        std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
-        element->LabelFromInputXml(name);
-        KeepNamespaces(*element, checked);
-        element->Text() = node.text().get();
-        for (const pugi::xml_attribute& attribute : node.attributes())
-            element->SetAttribute(attribute.name(), attribute.value());
-        return element;
-    }
-
-    std::string source_;
-};
+    for (const pugi::xml_attribute& attribute : document.document_element().attributes())
+        if (IsMalformedDeclaration(attribute.name()))
+            Fail(source, std::string{"malformed xmlns attribute: "} + attribute.name());
+    Fail(source, "could not read XML document", fault.reason, fault.line);
+}
 
 }  // namespace
 
@@ -407,23 +293,20 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in)
 
 std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::string& fileName)
 {
-    const TreeReader reader{fileName};
     const std::string text{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+    const std::optional<XmlFault> fault = XmlGate::Check(text);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
-    if (!result) reader.Fail("could not read XML document", result.description());
-    reader.CheckCharacterReferences(text, result.encoding);
+    if (fault) Refuse(fileName, *fault, document);
+    if (!result) Fail(fileName, "could not read XML document", result.description());
     const pugi::xml_node rootNode = document.document_element();
-    if (!rootNode) reader.Fail("could not fetch XML root node");
-    for (pugi::xml_node other = rootNode.next_sibling(); other; other = other.next_sibling())
-        if (other.type() == pugi::node_element)
-            reader.Fail("more than one root element, the second: " + std::string{other.name()});
+    if (!rootNode) Fail(fileName, "could not fetch XML root node");
 
     const std::string name = rootNode.name();
     const std::string lookup = LookupName(name);
     const ElementKind kind = ElementKindFromLabel(lookup);
     if (kind < ElementKind::DATASET || kind > ElementKind::TRANSCRIPT_ALIGNMENT_SET)
-        reader.Fail("unknown data set label: " + lookup);
+        Fail(fileName, "unknown data set label: " + lookup);
     std::unique_ptr<DataSetBase> root = NewRoot(kind, lookup);
     root->LabelFromInputXml(name);
     for (const pugi::xml_attribute& attribute : rootNode.attributes()) {
@@ -432,23 +315,29 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
         if (attributeName.compare(0, 5, "xmlns") == 0)
             ReadNamespaceDeclaration(attributeName, attribute.value(), root->Namespaces());
     }
-    // Unprefixed names outside any default namespace declaration are in the
-    // namespace that the writer declares for them.
-    const auto documentScope =
-        std::make_shared<Scope>(Scope{{"", root->Namespaces().DefaultEntry().Uri()}});
-    const TreeReader::Checked checked = reader.CheckElement(rootNode, documentScope);
-    TreeReader::KeepNamespaces(*root, checked);
+    const ScopePointer scope = ScopeBelow(rootNode, DocumentScope(root->Namespaces()));
+    KeepNamespaces(*root, rootNode, *scope);
     for (const pugi::xml_node& child : rootNode.children())
-        if (IsNamedElement(child)) reader.ReadSubtree(child, *root, checked.scope, 1);
+        if (IsNamedElement(child)) ReadSubtree(child, *root, scope);
     return root;
 }
 
 void XmlReader::ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent)
 {
     if (!IsNamedElement(node)) return;
-    const TreeReader reader{std::string{}};
-    const auto [scope, depth] = reader.ContextOf(node);
-    reader.ReadSubtree(node, parent, scope, depth);
+    // The node's document passes the gate as it would be written.
+    std::ostringstream printed;
+    node.root().print(printed, "", pugi::format_raw);
+    if (const std::optional<XmlFault> fault = XmlGate::Check(printed.str()))
+        Fail({}, "could not read XML document", fault->reason, fault->line);
+
+    std::vector<pugi::xml_node> ancestors;
+    for (pugi::xml_node up = node.parent(); up && up.type() == pugi::node_element; up = up.parent())
+        ancestors.push_back(up);
+    ScopePointer scope = DocumentScope(NamespaceTable{});
+    for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
+        scope = ScopeBelow(*ancestor, scope);
+    ReadSubtree(node, parent, scope);
 }
 
 }  // namespace BAM

@@ -22,18 +22,16 @@ namespace BAM {
 /// declarations go into its namespace table. Nothing is validated against a
 /// schema.
 ///
-/// The document is parsed with the parser's default options, which neither
-/// load external entities nor read a document type declaration. Whatever the
-/// parser lets through that is not XML 1.0 with namespaces is refused:
-/// characters XML forbids (also as character references), invalid UTF-8,
-/// names that are not qualified names, the prefix xmlns on an element, a
-/// prefix declared for the empty namespace name, undeclared prefixes,
-/// repeated attributes and a second root element. Failures are
-/// std::runtime_error "[rellix] XML reader ERROR: ...".
+/// A document is read only when it passes the XML gate (XmlGate): libxml2
+/// reads it as well-formed, namespace-well-formed XML that refers to no
+/// entity but the predefined ones and character references. Otherwise it is
+/// refused naming the file, the line and libxml2's reason, before anything
+/// is built; pugixml then builds the tree with its default options. Failures
+/// are std::runtime_error "[rellix] XML reader ERROR: ...".
 class XmlReader {
 public:
-    /// Elements may nest this deep below the root; deeper documents fail,
-    /// since other passes over a tree may recurse once per level.
+    /// Elements may nest this deep below the root, as deep as libxml2 reads
+    /// without its option for huge documents; the gate refuses deeper ones.
     static constexpr size_t MaxDepth = 256;
 
     /// Reads the stream to its end.
@@ -44,10 +42,8 @@ public:
     /// Builds the element of the node with its subtree and appends it to the
     /// parent's children; nodes other than named elements (texts) are
     /// skipped. Prefixes resolve with the declarations of the node's
-    /// ancestors, and the subtree may reach MaxDepth levels below the root of
-    /// the node's document. Checks and fails as FromStream does, except for
-    /// character references, which the node's document no longer holds; a
-    /// failure leaves the parent as it was.
+    /// ancestors. The node's whole document, as pugixml prints it, passes
+    /// the gate first, so a failure leaves the parent as it was.
     static void ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent);
 };
 

@@ -83,12 +83,17 @@ TEST(XmlReaderTest, ElementsKeepNameTextAttributesAndClass)
 
 TEST(XmlReaderTest, BadDocumentsFailWithTheirTexts)
 {
-    EXPECT_EQ(ReadError("<SubreadSet>")
-                  .rfind("[rellix] XML reader ERROR: could not read XML document\n  reason: ", 0),
-              0u);
-    EXPECT_NE(ReadError("").find("could not read XML document"), std::string::npos);
+    EXPECT_EQ(ReadError("<SubreadSet>"),
+              "[rellix] XML reader ERROR: could not read XML document\n  line: 1\n  reason: "
+              "Premature end of data in tag SubreadSet line 1");
+    // Without an element, and with a malformed declaration on the root, the
+    // messages stay those of the reader.
+    for (const std::string empty : {"", " \n", "<?xml version=\"1.0\"?><!-- none -->"})
+        EXPECT_EQ(ReadError(empty),
+                  "[rellix] XML reader ERROR: could not read XML document\n  reason: No document "
+                  "element found");
     for (const std::string name : {"DataSets", "ExternalResource", "nvds:Nothing"})
-        EXPECT_EQ(ReadError("<" + name + "/>"),
+        EXPECT_EQ(ReadError("<" + name + " xmlns:nvds=\"urn:x\"/>"),
                   "[rellix] XML reader ERROR: unknown data set label: " +
                       name.substr(name.find(':') + 1));
     EXPECT_EQ(ReadError("<DataSet xmlns:a:b=\"u\"/>"),
@@ -105,66 +110,83 @@ TEST(XmlReaderTest, DeepNestingFailsBeforeBuilding)
         for (size_t i = 0; i < depth; ++i) xml += "</a>";
         return xml + "</DataSet>";
     };
+    // The gate's limit is the reader's.
     EXPECT_NO_THROW(Read(nested(XmlReader::MaxDepth)));
-    EXPECT_NE(ReadError(nested(XmlReader::MaxDepth + 1)).find("nested deeper than 256 levels"),
+    EXPECT_NE(ReadError(nested(XmlReader::MaxDepth + 1)).find("Excessive depth in document: 256"),
               std::string::npos);
-    EXPECT_NE(ReadError(nested(200000)).find("nested deeper"), std::string::npos);
+    EXPECT_NE(ReadError(nested(200000)).find("Excessive depth"), std::string::npos);
 }
 
-TEST(XmlReaderTest, NoExternalEntitiesOrDocumentTypeAreLoaded)
+TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFileAndLine)
 {
     const Nuvora::BAM::testing::TempDirectory dir;
     const std::string secret = dir.Write("secret.txt", "SECRET");
-    const auto root = Read(
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE DataSet [\n"
-        "<!ENTITY leak SYSTEM \"file://" +
-        secret +
-        "\">\n"
-        "<!ENTITY word \"expanded\">\n]>\n"
-        "<DataSet><Note>&leak;&word;</Note></DataSet>");
-    EXPECT_EQ(root->ChildAt(0).Text().find("SECRET"), std::string::npos);
-    EXPECT_EQ(root->ChildAt(0).Text().find("expanded"), std::string::npos);
-}
-
-TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFile)
-{
+    const std::string dtd = dir.Write("entities.dtd", "<!ENTITY word \"expanded\">");
     struct Case {
-        std::string body;  // below the root's start tag
+        std::string body;  // from line 2, below the root's start tag
         std::string fault;
+        int line = 2;
+        std::string prolog;  // before the root
     };
     const std::vector<Case> cases{
-        {"<Note>&#1;</Note>", "character reference &#1; to a character XML forbids"},
-        {"<Note a=\"&#xFFFE;\"/>", "reference &#xFFFE; to a character XML forbids"},
-        {"<Note>ab&#0;cd</Note>",
-         "reference &#0; to a character XML forbids in text of element Note"},
-        {"<Note a=\"ab&#0;cd\"/>",
-         "reference &#0; to a character XML forbids in value of attribute a"},
-        {"<Note>&#x0;</Note>", "reference &#x0;"},
-        {"<Note a=\"&#00;\"/>", "reference &#00;"},
-        {"<Note>&#4294967296;</Note>", "reference &#4294967296;"},
-        {"<Note>&#xD800;</Note>", "reference &#xD800;"},
-        {"<Note>caf\xE9</Note>", "invalid UTF-8"},
-        {"<Note a=\"\xED\xA0\x80\"/>", "invalid UTF-8"},
-        {"<a:b:c xmlns:a=\"urn:a\"/>", "more than one ':'"},
-        {"<xmlns:Note/>", "element name with the prefix xmlns"},
-        {"<Note xmlns:=\"urn:a\"/>", "empty prefix or local name"},
-        {"<Note xmlns:x=\"\"/>", "prefix x is bound to the empty namespace name"},
-        {"<y:Note/>", "undeclared prefix y"},
-        {"<Note y:a=\"1\"/>", "undeclared prefix y"},
-        {"<Note a=\"1\" a=\"2\"/>", "attribute a given twice"},
+        // Character references to characters XML forbids.
+        {"<Note>&#1;</Note>", "xmlParseCharRef: invalid xmlChar value 1"},
+        {"<Note a=\"&#xFFFE;\"/>", "xmlParseCharRef: invalid xmlChar value 65534"},
+        {"<Note>ab&#0;cd</Note>", "xmlParseCharRef: invalid xmlChar value 0"},
+        {"<Note a=\"ab&#0;cd\"/>", "xmlParseCharRef: invalid xmlChar value 0"},
+        {"<Note>&#x0;</Note>", "xmlParseCharRef: invalid xmlChar value 0"},
+        {"<Note a=\"&#00;\"/>", "xmlParseCharRef: invalid xmlChar value 0"},
+        {"<Note>&#4294967296;</Note>", "xmlParseCharRef: character reference out of bounds"},
+        {"<Note>&#xD800;</Note>", "xmlParseCharRef: invalid xmlChar value 55296"},
+        // References that are not references, and entities.
+        {"<Note>&#X41;</Note>", "CharRef: invalid decimal value"},
+        {"<Note>&#;</Note>", "xmlParseCharRef: invalid xmlChar value 0"},
+        {"<Note>&#xZZ;</Note>", "CharRef: invalid hexadecimal value"},
+        {"<Note>&foo;</Note>", "Entity 'foo' not defined"},
+        {"<Note>a & b</Note>", "xmlParseEntityRef: no name"},
+        {"<Note Name=\"&e;\"/>",
+         "declaration of entity e: no entity is read but the predefined ones", 2,
+         "<!DOCTYPE DataSet [\n<!ENTITY e \"x\">]>"},
+        {"<Note>&word;</Note>", "Entity 'word' not defined", 3,
+         "<!DOCTYPE DataSet SYSTEM \"" + dtd + "\">\n"},
+        {"<Note>&leak;</Note>", "declaration of entity leak", 2,
+         "<!DOCTYPE DataSet [\n<!ENTITY leak SYSTEM \"file://" + secret + "\">]>"},
+        {"<Note/>", "default value of attribute a of element Note", 2,
+         "<!DOCTYPE DataSet [\n<!ATTLIST Note a CDATA \"1\">]>"},
+        // Markup out of place.
+        {"<Note a=\"<\"/>", "Unescaped '<' not allowed in attributes values"},
+        {"</DataSet>tail<DataSet>", "Extra content at the end of the document"},
+        {"</DataSet><DataSet>", "Extra content at the end of the document"},
+        {"<?xml version=\"1.0\"?>", "XML declaration allowed only at the start of the document"},
+        {"<!-- a -- b -->", "Double hyphen within comment"},
+        // Bytes and names.
+        {"<Note>caf\xE9</Note>", "Input is not proper UTF-8"},
+        {"<Note a=\"\xED\xA0\x80\"/>", "Char 0xD800 out of allowed range"},
+        {"<a:b:c xmlns:a=\"urn:a\"/>", "Failed to parse QName 'a:b:'"},
+        {"<xmlns:Note/>", "Namespace prefix xmlns on Note is not defined"},
+        {"<Note xmlns:=\"urn:a\"/>", "Failed to parse QName 'xmlns:'"},
+        {"<y:Note/>", "Namespace prefix y on Note is not defined"},
+        {"<Note y:a=\"1\"/>", "Namespace prefix y for a on Note is not defined"},
+        {"<Note a=\"1\" a=\"2\"/>", "Attribute a redefined"},
         {"<Note xmlns:p=\"urn:a\" xmlns:q=\"urn:a\" p:a=\"1\" q:a=\"2\"/>",
-         "repeats another's namespace and local name"},
-        {"<Note xmlns:xml=\"urn:a\"/>", "the prefix xml"},
-        {"</DataSet><DataSet>", "more than one root element, the second: DataSet"},
+         "Namespaced Attribute a in 'urn:a' redefined"},
+        // Reserved declarations.
+        {"<Note xmlns:x=\"\"/>", "xmlns:x: Empty XML namespace is not allowed"},
+        {"<Note xmlns:xml=\"urn:a\"/>", "xml namespace prefix mapped to wrong URI"},
     };
-    const Nuvora::BAM::testing::TempDirectory dir;
     for (const Case& c : cases) {
-        const std::string file = dir.Write(
-            "bad.xml", "<DataSet xmlns:nvds=\"" + DataSetsUri + "\">" + c.body + "</DataSet>");
+        const std::string file =
+            dir.Write("bad.xml", c.prolog + "<DataSet xmlns:nvds=\"" + DataSetsUri + "\">\n" +
+                                     c.body + "</DataSet>");
         const std::string error = ErrorOf<std::runtime_error>([&] { DataSetIO::FromUri(file); });
-        EXPECT_EQ(error.rfind("[rellix] XML reader ERROR: ", 0), 0u) << c.body;
-        EXPECT_NE(error.find("\n  file: " + file), std::string::npos) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_EQ(
+            error.rfind("[rellix] XML reader ERROR: could not read XML document\n  file: " + file +
+                            "\n  line: " + std::to_string(c.line) + "\n  reason: " + c.fault,
+                        0),
+            0u)
+            << c.body << "\n"
+            << error;
+        EXPECT_EQ(error.find("SECRET"), std::string::npos);
     }
 }
 
@@ -210,7 +232,7 @@ TEST(XmlReaderTest, ReadElementAppliesTheDepthLimitWithoutRecursion)
     DataSetBase parent;
     const std::string error =
         ErrorOf<std::runtime_error>([&] { XmlReader::ReadElement(root.first_child(), parent); });
-    EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+    EXPECT_NE(error.find("Excessive depth in document: 256"), std::string::npos) << error;
     EXPECT_EQ(parent.ChildCount(), 0u);
 
     // A node deep in its document counts its ancestors, and resolves its
@@ -225,7 +247,7 @@ TEST(XmlReaderTest, ReadElementAppliesTheDepthLimitWithoutRecursion)
     const pugi::xml_node tooDeep = deepest.append_child("a:Level");
     EXPECT_NE(ErrorOf<std::runtime_error>([&] {
                   XmlReader::ReadElement(tooDeep, parent);
-              }).find("nested deeper"),
+              }).find("Excessive depth"),
               std::string::npos);
     EXPECT_EQ(parent.ChildCount(), 1u);
 }

@@ -1,6 +1,5 @@
 #include "rellix/dataset/XmlSyntax.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -117,47 +116,6 @@ std::string XmlSyntax::NameFault(const std::string_view name)
     if (colons > 1) return "more than one ':' in a name";
     if (colons == 1 && (name.front() == ':' || name.back() == ':'))
         return "a name with an empty prefix or local name";
-    return {};
-}
-
-std::string XmlSyntax::DeclarationFault(const std::string_view prefix, const std::string_view uri)
-{
-    if (prefix == "xmlns") return "the prefix xmlns is reserved";
-    if ((prefix == "xml") != (uri == XmlNamespaceUri))
-        return "the prefix xml and the XML namespace only go together";
-    if (uri == XmlnsNamespaceUri) return "the namespace of xmlns is reserved";
-    if (!prefix.empty() && uri.empty())
-        return "prefix " + std::string{prefix} + " is bound to the empty namespace name";
-    return {};
-}
-
-std::string XmlSyntax::ForbiddenCharacterReference(const std::string_view text)
-{
-    for (size_t start = text.find("&#"); start != std::string_view::npos;
-         start = text.find("&#", start + 2)) {
-        size_t position = start + 2;
-        const bool hexadecimal = position < text.size() && text[position] == 'x';
-        if (hexadecimal) ++position;
-        const size_t digits = position;
-        char32_t value = 0;
-        for (; position < text.size(); ++position) {
-            const char c = text[position];
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (hexadecimal && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (hexadecimal && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0) break;
-            // Past the last character, the value only needs to stay too large.
-            value = std::min<char32_t>(value * (hexadecimal ? 16 : 10) + digit, 0x110000);
-        }
-        // Only a complete reference stands for a character; the parser
-        // keeps anything else as written.
-        if (position == digits || position == text.size() || text[position] != ';') continue;
-        if (!IsXmlChar(value)) return std::string{text.substr(start, position + 1 - start)};
-    }
     return {};
 }
 

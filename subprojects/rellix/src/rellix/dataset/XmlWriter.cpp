@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/dataset/XmlSyntax.h"
+#include "rellix/xml/XmlGate.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -70,9 +72,9 @@ std::optional<std::string> DeclaredPrefix(const std::string& attribute)
     return std::nullopt;
 }
 
-// Refuses what would make the document something no XML parser reads: names
-// that are not qualified names, texts that are not XML characters in UTF-8,
-// declarations XML namespaces forbid.
+// Refuses, naming the element, names that are not qualified names and texts
+// that are not XML characters in UTF-8; the gate would only name a line of
+// the written text.
 void CheckWritable(const std::string& name, const DataSetElement& element)
 {
     const auto refuse = [&](const std::string& what, const std::string& fault) {
@@ -90,10 +92,6 @@ void CheckWritable(const std::string& name, const DataSetElement& element)
             refuse("attribute name " + attribute, fault);
         if (std::string fault = internal::XmlSyntax::TextFault(value); !fault.empty())
             refuse("the value of attribute " + attribute, fault);
-        if (const std::optional<std::string> declared = DeclaredPrefix(attribute))
-            if (std::string fault = internal::XmlSyntax::DeclarationFault(*declared, value);
-                !fault.empty())
-                refuse("attribute " + attribute, fault);
     }
 }
 
@@ -317,10 +315,16 @@ private:
     // attributes of one namespace and local name are refused: no parser
     // reads such an element.
     size_t BindAttributes(const DataSetElement& element, pugi::xml_node& node, size_t scope,
-                          std::set<ExpandedName>& written)
+                          std::set<ExpandedName>& expanded)
     {
-        for (const auto& [attribute, value] : element.Attributes()) {
-            if (attribute.empty() || DeclaredPrefix(attribute)) continue;
+        // Each attribute's node is taken before any is renamed: a renamed
+        // attribute may take the name of one still to come.
+        std::vector<std::pair<const std::string*, pugi::xml_attribute>> attributes;
+        for (const auto& [attribute, value] : element.Attributes())
+            if (!attribute.empty() && !DeclaredPrefix(attribute))
+                attributes.emplace_back(&attribute, node.attribute(attribute.c_str()));
+        for (auto& [stored, written] : attributes) {
+            const std::string& attribute = *stored;
             std::string prefix = XmlWriter::PrefixOf(attribute);
             const std::string local =
                 prefix.empty() ? attribute : attribute.substr(prefix.size() + 1);
@@ -329,10 +333,9 @@ private:
                 uri = AttributeUri(element, attribute, prefix, scope);
                 const std::string own = prefix;
                 scope = BindPrefix(prefix, uri, node, scope);
-                if (prefix != own)
-                    node.attribute(attribute.c_str()).set_name((prefix + ":" + local).c_str());
+                if (prefix != own) written.set_name((prefix + ":" + local).c_str());
             }
-            if (!written.emplace(uri, local).second)
+            if (!expanded.emplace(uri, local).second)
                 throw std::runtime_error{"[rellix] XML writer ERROR: cannot write attribute " +
                                          attribute + " of element " + element.QualifiedLabel() +
                                          ": another attribute of the element is {" + uri + "}" +
@@ -445,16 +448,12 @@ private:
                 AddDeclaration(root, prefix, uri);
     }
 
-    // A declaration the writer adds itself; the namespaces it comes from
-    // (the table, merged elements) may hold one that XML forbids.
+    // A declaration the writer adds itself. One that XML reserves (the table
+    // and merged elements may hold one) is left to the gate to refuse.
     static void AddDeclaration(pugi::xml_node& node, const std::string& prefix,
                                const std::string& uri)
     {
         const std::string attribute = prefix.empty() ? "xmlns" : DeclarationPrefix + prefix;
-        if (std::string fault = internal::XmlSyntax::DeclarationFault(prefix, uri); !fault.empty())
-            throw std::runtime_error{"[rellix] XML writer ERROR: cannot write the declaration " +
-                                     attribute + "=\"" + uri + "\" on element " + node.name() +
-                                     ": " + fault};
         node.append_attribute(attribute.c_str()).set_value(uri.c_str());
     }
 
@@ -545,7 +544,15 @@ void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const in
 {
     pugi::xml_document document;
     DocumentWriter{dataset, pathMode}.Write(document);
-    document.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    std::ostringstream text;
+    document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
+    const std::string written = std::move(text).str();
+    // Only what the reader takes back is written.
+    if (const std::optional<XmlFault> fault = XmlGate::Check(written))
+        throw std::runtime_error{
+            "[rellix] XML writer ERROR: cannot write a document that XML parsers refuse\n  line: " +
+            std::to_string(fault->line) + "\n  reason: " + fault->reason};
+    out << written;
 }
 
 void XmlWriter::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,

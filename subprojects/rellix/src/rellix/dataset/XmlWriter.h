@@ -43,12 +43,12 @@ namespace BAM {
 /// declared when needed. Two attributes of one element that stand for the
 /// same namespace and local name are refused.
 ///
-/// Names that are not qualified names, texts or attribute values that are
-/// not XML characters in valid UTF-8, and namespace declarations that XML
-/// reserves (the prefix xmlns; xml for any other namespace than its own, or
-/// its namespace for another prefix or as the default; the xmlns namespace;
-/// a prefix for no namespace), are refused (std::runtime_error): no parser
-/// would read the document back.
+/// Names that are not qualified names and texts or attribute values that
+/// are not XML characters in valid UTF-8 are refused (std::runtime_error),
+/// naming the element. The whole written text then passes the XML gate
+/// (XmlGate), which the reader applies too, and is refused with its line and
+/// libxml2's reason otherwise: namespace declarations that XML reserves, for
+/// one, are refused there.
 ///
 /// The tree is walked without recursion. A tree nested deeper than the XML
 /// reader takes (XmlReader::MaxDepth) is refused: such a document could not
@@ -60,8 +60,8 @@ public:
     /// Path mode 0 writes every "ResourceId" below the root resolved against
     /// the dataset's path, unless the dataset was read from an XML file; any
     /// other mode writes them as stored. Throws std::runtime_error for an
-    /// unnamed root, a tree too deep, a prefix whose namespace nothing names
-    /// and a name or text that cannot be written.
+    /// unnamed root, a tree too deep, a prefix whose namespace nothing names,
+    /// a name or text that cannot be written and a text the gate refuses.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
                          int32_t pathMode);

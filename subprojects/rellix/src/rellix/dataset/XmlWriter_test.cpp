@@ -1,6 +1,8 @@
 #include "rellix/dataset/XmlWriter.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "rellix/dataset/CollectionMetadata.h"
+#include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
@@ -231,8 +234,8 @@ TEST(XmlWriterTest, EveryWrittenPrefixIsDeclared)
 
 TEST(XmlWriterTest, TreesDeeperThanTheReaderTakesAreRefusedWithoutOutput)
 {
-    // Program-made and raw-XML trees of 100,000 levels: refused, copied and
-    // released without one call per level.
+    // A program-made tree of 100,000 levels: refused, copied and released
+    // without one call per level.
     constexpr size_t levels = 100000;
     SubreadSet dataset;
     internal::DataSetElement* parent = &dataset;
@@ -240,24 +243,15 @@ TEST(XmlWriterTest, TreesDeeperThanTheReaderTakesAreRefusedWithoutOutput)
         parent->AddChild(internal::DataSetElement{"Level", SchemaNamespace::NONE});
         parent = parent->Children().back().get();
     }
-    std::string raw;
-    for (size_t i = 0; i < levels; ++i) raw += "<A>";
-    for (size_t i = 0; i < levels; ++i) raw += "</A>";
-    SubreadSet rawDataset;
-    rawDataset.AddChild(CollectionMetadata{CollectionMetadata::FromRawXml{},
-                                           "<CollectionMetadata>" + raw + "</CollectionMetadata>"});
-
-    for (const SubreadSet* deep : {&dataset, &rawDataset}) {
-        std::ostringstream out;
-        const std::string error =
-            ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(*deep, out, 1); });
-        EXPECT_EQ(
-            error.rfind("[rellix] XML writer ERROR: elements nested deeper than 256 levels", 0), 0u)
-            << error;
-        EXPECT_TRUE(out.str().empty());
-        const auto copy = internal::DeepCopy(*deep);
-        EXPECT_NE(copy->Children().front(), deep->Children().front());
-    }
+    std::ostringstream out;
+    const std::string error =
+        ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(dataset, out, 1); });
+    EXPECT_EQ(error.rfind("[rellix] XML writer ERROR: elements nested deeper than 256 levels", 0),
+              0u)
+        << error;
+    EXPECT_TRUE(out.str().empty());
+    const auto copy = internal::DeepCopy(dataset);
+    EXPECT_NE(copy->Children().front(), dataset.Children().front());
 
     // The deepest tree the reader takes is written and read back.
     SubreadSet deepest;
@@ -340,17 +334,24 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
         std::string value;
         std::string fault;
     };
+    // Names and texts are refused naming the element; reserved declarations
+    // by the XML gate, naming the line of the text that would be written.
+    const std::string gate =
+        "cannot write a document that XML parsers refuse\n  line: 3\n  reason: ";
     const std::vector<Case> cases{
-        {"Note", "bell\a", "a", "1", "the text of element Note: character U+0007"},
-        {"Note", "", "a", "caf\xE9", "the value of attribute a of element Note: invalid UTF-8"},
-        {"Note", "", "a b", "1", "attribute name a b of element Note"},
-        {"nvds:a:b", "", "a", "1", "the name of element nvds:a:b: more than one ':'"},
-        {"xmlns:Note", "", "a", "1", "the prefix xmlns is reserved"},
-        {"Note", "", "xmlns:x", "", "prefix x is bound to the empty namespace name"},
-        {"Note", "", "xmlns:xml", "urn:q", "the prefix xml and the XML namespace only go together"},
-        {"Note", "", "xmlns:xmlns", "urn:q", "the prefix xmlns is reserved"},
-        {"Note", "", "xmlns:p", XmlnsUri, "the namespace of xmlns is reserved"},
-        {"Note", "", "xmlns", XmlnsUri, "the namespace of xmlns is reserved"},
+        {"Note", "bell\a", "a", "1", "cannot write the text of element Note: character U+0007"},
+        {"Note", "", "a", "caf\xE9",
+         "cannot write the value of attribute a of element Note: invalid UTF-8"},
+        {"Note", "", "a b", "1", "cannot write attribute name a b of element Note"},
+        {"nvds:a:b", "", "a", "1", "cannot write the name of element nvds:a:b: more than one ':'"},
+        {"xmlns:Note", "", "a", "1",
+         "cannot write the name of element xmlns:Note: the prefix xmlns is reserved"},
+        {"Note", "", "xmlns:x", "", gate + "xmlns:x: Empty XML namespace is not allowed"},
+        {"Note", "", "xmlns:xml", "urn:q", gate + "xml namespace prefix mapped to wrong URI"},
+        {"Note", "", "xmlns:xmlns", "urn:q",
+         gate + "redefinition of the xmlns prefix is forbidden"},
+        {"Note", "", "xmlns:p", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
+        {"Note", "", "xmlns", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
     };
     for (const Case& c : cases) {
         SubreadSet dataset;
@@ -361,17 +362,17 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
         std::ostringstream out;
         const std::string error =
             ErrorOf<std::runtime_error>([&] { XmlWriter::ToStream(dataset, out, 1); });
-        EXPECT_EQ(error.rfind("[rellix] XML writer ERROR: cannot write ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("[rellix] XML writer ERROR: " + c.fault, 0), 0u) << error;
         EXPECT_TRUE(out.str().empty());
     }
 }
 
 TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
 {
-    // Every tagged element must have the same {uri}local attribute names in
-    // the output as in its input, by a namespace-aware parse of both; and
-    // the output must be namespace well-formed and read back the same.
+    // Every tagged element must have the same {uri}local attributes, with
+    // the same values, in the output as in its input, by a namespace-aware
+    // parse of both; and the output must be namespace well-formed and read
+    // back the same.
     const auto document = [](const std::string& root, const std::string& resources,
                              const std::string& more = {}) {
         return "<DataSet xmlns=\"" + DataSetsUri + "\" " + root + "><ExternalResources>" +
@@ -399,6 +400,24 @@ TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
                   "<ExternalResource tag=\"second\" ResourceId=\"b.bam\" a:k=\"1\" "
                   "b:k=\"2\"/>"),
          Into::MERGE},
+        {"prefixes the two documents bind the other way round",
+         document("xmlns:p=\"urn:one\" xmlns:q=\"urn:two\"", ""),
+         document("xmlns:p=\"urn:two\" xmlns:q=\"urn:one\"",
+                  "<ExternalResource tag=\"swapped\" ResourceId=\"r.bam\" p:x=\"A\" "
+                  "q:x=\"B\"/>"),
+         Into::MERGE},
+        {"three prefixes the two documents bind in rotation",
+         document("xmlns:p=\"urn:1\" xmlns:q=\"urn:2\" xmlns:r=\"urn:3\"", ""),
+         document("xmlns:p=\"urn:2\" xmlns:q=\"urn:3\" xmlns:r=\"urn:1\"",
+                  "<ExternalResource tag=\"rotated\" ResourceId=\"r.bam\" p:x=\"A\" "
+                  "q:x=\"B\" r:x=\"C\"/>"),
+         Into::MERGE},
+        {"a renamed attribute takes the name of one renamed after it",
+         document("xmlns:p=\"urn:1\" xmlns:q=\"urn:2\"", ""),
+         document("xmlns:p=\"urn:2\" xmlns:q=\"urn:9\"",
+                  "<ExternalResource tag=\"renamed\" ResourceId=\"r.bam\" p:x=\"A\" "
+                  "q:x=\"B\"/>"),
+         Into::MERGE},
         {"an element copied under a prefix bound elsewhere", document("xmlns:x=\"urn:one\"", ""),
          "<DataSet xmlns:x=\"urn:two\" xmlns:y=\"urn:one\"><Note tag=\"note\" x:a=\"1\" "
          "y:a=\"2\"/></DataSet>",
@@ -409,7 +428,7 @@ TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)
          "<DataSet><Plain/></DataSet>", Into::COPY},
     };
     for (const Case& c : cases) {
-        std::map<std::string, std::set<std::string>> expected;
+        std::map<std::string, std::map<std::string, std::string>> expected;
         for (const std::string& input : {c.first, c.second})
             for (const auto& [tag, elements] : ExpandedElementsByTag(input))
                 expected[tag] = elements.at(0).attributes;
@@ -444,13 +463,22 @@ TEST(XmlWriterTest, TwoAttributesOfOneExpandedNameAreRefused)
               "attribute of the element is {urn:1}k too");
     EXPECT_TRUE(out.str().empty());
 
-    // A declaration the writer would add itself is checked as well.
+    // A declaration the writer would add itself passes the XML gate as well.
     SubreadSet made;
     made.Namespaces().Register(SchemaNamespace::SAMPLE_INFO, NamespaceEntry{"p", XmlnsUri});
     made.AddChild(internal::DataSetElement{"BioSamples", SchemaNamespace::SAMPLE_INFO});
     EXPECT_NE(ErrorOf<std::runtime_error>([&] {
                   XmlWriter::ToStream(made, out, 1);
-              }).find("the namespace of xmlns is reserved"),
+              }).find("reuse of the xmlns namespace name is forbidden"),
               std::string::npos);
     EXPECT_TRUE(out.str().empty());
+
+    // A save to a file that the gate refuses leaves the file as it was.
+    const TempDirectory dir;
+    const std::string file = dir.Write("set.xml", "previous");
+    EXPECT_THROW(DataSetIO::ToFile(made, file, 1), std::runtime_error);
+    EXPECT_EQ(ReadFile(file), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
+                            std::filesystem::directory_iterator{}),
+              1);
 }

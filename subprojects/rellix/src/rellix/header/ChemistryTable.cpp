@@ -7,32 +7,48 @@
 #include <ios>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "rellix/files/FileUtilities.h"
+#include "rellix/xml/XmlGate.h"
 
 namespace Nuvora {
 namespace BAM {
 namespace {
 
-/// Parses the file with the default options (no DOCTYPE, so no entities
-/// beyond the predefined ones) and automatic encoding detection.
-///
-/// The file is read whole before parsing: handed a stream, the parser sizes
-/// its buffer by seeking to the end, which for a directory gives a size no
-/// allocation can meet. A file that cannot be read is the parser's I/O error.
-pugi::xml_parse_status ParseXml(const std::string& path, pugi::xml_document& document)
+/// The file's content; nothing when it cannot be read. It is read whole:
+/// handed a stream, the parser would size its buffer by seeking to the end,
+/// which for a directory gives a size no allocation can meet.
+std::optional<std::string> ReadWhole(const std::string& path)
 {
-    std::string content;
     try {
         std::ifstream in{path, std::ios::binary};
-        content.assign(std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{});
-        if (!in.is_open() || in.bad()) return pugi::status_io_error;
+        std::string content{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+        if (!in.is_open() || in.bad()) return std::nullopt;
+        return content;
     } catch (const std::ios_base::failure&) {
-        return pugi::status_io_error;
+        return std::nullopt;
     }
-    return document.load_buffer(content.data(), content.size()).status;
+}
+
+/// Parses the content with the default options and automatic encoding
+/// detection once it has passed the XML gate; a file that cannot be read is
+/// the parser's I/O error.
+void Parse(const std::string& path, pugi::xml_document& document)
+{
+    const std::optional<std::string> content = ReadWhole(path);
+    const std::optional<XmlFault> fault = content ? XmlGate::Check(*content) : std::nullopt;
+    const pugi::xml_parse_status status =
+        content ? document.load_buffer(content->data(), content->size()).status
+                : pugi::status_io_error;
+    if (status == pugi::status_ok && !fault) return;
+    std::string reason = "unparseable XML";
+    if (status != pugi::status_ok)
+        reason += ", error code:" + std::to_string(static_cast<int>(status));
+    if (fault) reason += ", " + fault->Text();
+    throw BundleChemistryMappingException{path, reason};
 }
 
 ChemistryTableRow RowOf(const pugi::xml_node& mapping)
@@ -79,10 +95,7 @@ ChemistryTable ChemistryTableFromXml(const std::string& path)
             path, "ZEPH_CHEMISTRY_BUNDLE_DIR defined but file not found"};
 
     pugi::xml_document document;
-    const pugi::xml_parse_status status = ParseXml(path, document);
-    if (status != pugi::status_ok)
-        throw BundleChemistryMappingException{
-            path, "unparseable XML, error code:" + std::to_string(static_cast<int>(status))};
+    Parse(path, document);
 
     const pugi::xml_node root = document.document_element();
     if (!root) throw BundleChemistryMappingException{path, "could not fetch XML root node"};

@@ -81,10 +81,22 @@ TEST(ChemistryTableTest, UnusableBundleFilesGiveTheirReasons)
         std::string content;
         std::string reason;  // a regular expression
     };
+    // What pugixml refuses keeps its status; what only the XML gate refuses
+    // has the gate's line and reason alone.
     const std::vector<Case> cases{
-        {"not XML at all", "unparseable XML, error code:[0-9]+"},
-        {"<MappingTable><Mapping></MappingTable>", "unparseable XML, error code:[0-9]+"},
-        {"", "unparseable XML, error code:[0-9]+"},
+        {"not XML at all",
+         "unparseable XML, error code:[0-9]+, line 1: Start tag expected, '<' not found"},
+        {"<MappingTable><Mapping></MappingTable>",
+         "unparseable XML, error code:[0-9]+, line 1: Opening and ending tag mismatch: "
+         "Mapping line 1 and MappingTable"},
+        {"", "unparseable XML, error code:[0-9]+, line 1: Document is empty"},
+        {"<MappingTable>\n<Mapping>&bk;</Mapping></MappingTable>",
+         "unparseable XML, line 2: Entity 'bk' not defined"},
+        {"<!DOCTYPE MappingTable [<!ENTITY bk \"1\">]>\n<MappingTable/>",
+         "unparseable XML, line 1: declaration of entity bk: no entity is read but the "
+         "predefined ones"},
+        {"<MappingTable>\n<p:Mapping/></MappingTable>",
+         "unparseable XML, line 2: Namespace prefix p on Mapping is not defined"},
         {"<MappingTables/>", "MappingTable not found"},
         {"<mappingtable/>", "MappingTable not found"},
         {"<x:MappingTable xmlns:x=\"urn:x\"/>", "MappingTable not found"},

@@ -225,7 +225,7 @@ TEST(BamRecordClippingTest, SpansBeyond32BitsAreRefusedNotWrapped)
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     const auto rangeError = [](const std::string& value) {
         return "[rellix] BAM record ERROR: " + value +
-               " of record 'movie/7/100_200' does not fit in 32 bits";
+               " of record 'movie/7/100_200' does not fit in signed 32 bits";
     };
     struct Case {
         int32_t position;

@@ -294,7 +294,7 @@ TEST(BamRecordFeaturesTest, AlignedSpanBeyond32BitsIsTheRecordsRangeError)
                 EXPECT_EQ(ErrorOf<std::out_of_range>(get),
                           std::string{"[rellix] BAM record ERROR: aligned "} +
                               (end ? "end " : "start ") + std::to_string(expected) +
-                              " of record 'movie/1/100_200' does not fit in 32 bits");
+                              " of record 'movie/1/100_200' does not fit in signed 32 bits");
             }
         }
     }

@@ -123,7 +123,7 @@ TEST(BamRecordNamesTest, QuerySpansBeyond32BitsAreTheRecordsRangeError)
             EXPECT_EQ(ErrorOf<std::out_of_range>(get),
                       std::string{kRecordError} + (end ? "query end " : "query start ") +
                           std::get<std::string>(expected) + " of record '" + c.name +
-                          "' does not fit in 32 bits");
+                          "' does not fit in signed 32 bits");
         }
     }
 }
@@ -143,7 +143,10 @@ TEST(BamRecordNamesTest, HoleNumbersBeyond32BitsAreTheRecordsRangeError)
         {"m/99999999999999999999", {}, "99999999999999999999"},
         {"m/-2147483649/0_1", {}, "-2147483649"},
         {"m/2147483647/0_1", {}, kMax},
+        {"m/2147483648/0_1", {}, "2147483648"},
         {"m/1/0_1", {{"zm", Tag{uint32_t{3000000000}}}}, "3000000000"},
+        {"m/1/0_1", {{"zm", Tag{uint32_t{4294967295}}}}, "4294967295"},
+        {"m/1/0_1", {{"zm", Tag{uint32_t{2147483648}}}}, "2147483648"},
         {"m/1/0_1", {{"zm", Tag{uint32_t{2147483647}}}}, kMax},
     };
     for (const Case& c : cases) {
@@ -156,7 +159,7 @@ TEST(BamRecordNamesTest, HoleNumbersBeyond32BitsAreTheRecordsRangeError)
         }
         EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.HoleNumber(); }),
                   std::string{kRecordError} + "hole number " + std::get<std::string>(c.hole) +
-                      " of record '" + c.name + "' does not fit in 32 bits");
+                      " of record '" + c.name + "' does not fit in signed 32 bits");
     }
 }
 
@@ -181,7 +184,7 @@ TEST(BamRecordNamesTest, ReadsOfNamesWithNumbersBeyond32BitsAreTheRecordsRangeEr
         record.SignalToNoise({1, 2, 3, 4}).ReadAccuracy(0.9f).LocalContextFlags(3);
         record.Map(0, 10, Data::Strand::FORWARD, Data::Cigar::FromStdString("4="), 60);
         const std::string expected = std::string{kRecordError} + c.fault + " of record '" + c.name +
-                                     "' does not fit in 32 bits";
+                                     "' does not fit in signed 32 bits";
         EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ToRead("m"); }), expected);
         EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ToMappedRead("m", 0, false, false); }),
                   expected);

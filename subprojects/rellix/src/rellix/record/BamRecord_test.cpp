@@ -97,7 +97,7 @@ TEST(BamRecordTest, PositionsBeyond32BitsAreRefusedNotWrapped)
     record.Impl().RawData()->core.pos = 10000000001;
     EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ReferenceStart(); }),
               "[rellix] BAM record ERROR: position 10000000001 of record 'far' does not fit in "
-              "32 bits");
+              "signed 32 bits");
     EXPECT_THROW(record.ReferenceEnd(), std::out_of_range);
 
     // The end alone can pass the limit.
@@ -105,7 +105,7 @@ TEST(BamRecordTest, PositionsBeyond32BitsAreRefusedNotWrapped)
     EXPECT_EQ(record.ReferenceStart(), std::numeric_limits<int32_t>::max() - 5);
     EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ReferenceEnd(); }),
               "[rellix] BAM record ERROR: reference end 2147483652 of record 'far' does not fit "
-              "in 32 bits");
+              "in signed 32 bits");
 
     record.Impl().RawData()->core.mpos = -3000000000;
     record.Impl().RawData()->core.isize = 4000000000;

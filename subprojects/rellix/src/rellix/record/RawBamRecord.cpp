@@ -125,7 +125,7 @@ int32_t RawBamRecord::Checked32(int64_t value, const std::string& what) const
 std::out_of_range RawBamRecord::RangeError(const std::string& what, const std::string& value) const
 {
     return std::out_of_range{"[rellix] BAM record ERROR: " + what + " " + value + " of record '" +
-                             Name() + "' does not fit in 32 bits"};
+                             Name() + "' does not fit in signed 32 bits"};
 }
 
 int32_t RawBamRecord::Position() const

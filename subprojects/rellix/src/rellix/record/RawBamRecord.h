@@ -62,7 +62,7 @@ public:
     const bam1_t* RawData() const { return record_.get(); }
 
     // Positions and the insert size are 64-bit in htslib; a getter whose value
-    // does not fit in 32 bits throws std::out_of_range naming the record and
+    // does not fit in signed 32 bits throws std::out_of_range naming the record and
     // the value rather than hand out a wrapped coordinate.
     int32_t ReferenceId() const;
     RawBamRecord& SetReferenceId(int32_t id);
@@ -184,10 +184,10 @@ public:
     /// `value` as a 32-bit number; RangeError(what, value) when it does not
     /// fit.
     int32_t Checked32(int64_t value, const std::string& what) const;
-    /// The error for a position or span of this record that does not fit in
-    /// 32 bits: "[rellix] BAM record ERROR: <what> <value> of record '<name>'
-    /// does not fit in 32 bits". `value` is text, as a number read from the
-    /// name may not even fit in 64 bits.
+    /// The error for a position, span or hole number of this record that does
+    /// not fit in a signed 32-bit number: "[rellix] BAM record ERROR: <what>
+    /// <value> of record '<name>' does not fit in signed 32 bits". `value` is
+    /// text, as a number read from the name may not even fit in 64 bits.
     std::out_of_range RangeError(const std::string& what, const std::string& value) const;
 
     /// All optional fields, a name that occurs twice twice, in file order.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,12 +12,11 @@ namespace Nuvora {
 namespace BAM {
 namespace testing {
 
-/// An element of a document as XML namespaces define it: its name and the
-/// names of its attributes (namespace declarations left out), each as
-/// "{uri}local".
+/// An element of a document as XML namespaces define it: its name and its
+/// attributes (namespace declarations left out), each name as "{uri}local".
 struct ExpandedElement {
     std::string name;
-    std::set<std::string> attributes;
+    std::map<std::string, std::string> attributes;  // name to value
 };
 
 /// The elements of a document that carry an attribute "tag", keyed by its
@@ -63,7 +61,7 @@ inline std::map<std::string, std::vector<ExpandedElement>> ExpandedElementsByTag
             for (const pugi::xml_attribute& attribute : node.attributes()) {
                 const std::string name = attribute.name();
                 if (name != "xmlns" && name.rfind("xmlns:", 0) != 0)
-                    element.attributes.insert(expand(scope, name, false));
+                    element.attributes.emplace(expand(scope, name, false), attribute.value());
             }
             elements[tag.value()].push_back(std::move(element));
         }

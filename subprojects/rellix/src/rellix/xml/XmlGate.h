@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Nuvora {
+namespace BAM {
+
+/// Why a text is not an XML document the library reads.
+struct XmlFault {
+    int line = 0;            ///< 1-based line of the text; 0 when none is known
+    std::string reason;      ///< the parser's own words
+    bool noElement = false;  ///< the text holds no element at all
+
+    /// "line <line>: <reason>", for a message.
+    std::string Text() const { return "line " + std::to_string(line) + ": " + reason; }
+};
+
+/// The one gate every XML text the library reads or writes passes: dataset
+/// documents, collection metadata given as raw XML, chemistry bundle files
+/// and every dataset document before it is written out. The library builds
+/// its trees with pugixml, which reads more than XML; a text reaches it only
+/// when libxml2, the parser behind xmllint, reads it as a well-formed XML 1.0
+/// document that is also namespace-well-formed (every prefix declared, no
+/// reserved declaration, no two attributes of one namespace and local name).
+///
+/// Entities: the five predefined ones and character references are read;
+/// a text that declares an entity or refers to any other is refused, and so
+/// is one whose document type declaration gives attributes default values,
+/// which pugixml would not see. Nothing is loaded from outside the text: no
+/// external DTD, no external entity, no network. The text must be UTF-8,
+/// UTF-16 or ISO-8859-1 (or ASCII), the encodings both parsers decode alike.
+///
+/// Safe to call from any thread: libxml2 is set up once, and each call keeps
+/// the parser's reports to itself.
+class XmlGate {
+public:
+    /// Nothing when the text passes; else the first fault libxml2 found.
+    static std::optional<XmlFault> Check(std::string_view text);
+};
+
+}  // namespace BAM
+}  // namespace Nuvora
