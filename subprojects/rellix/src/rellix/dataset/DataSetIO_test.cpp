@@ -211,7 +211,11 @@ TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
     DataSetIO::ToFile(dataset, target, 1);
 
     std::ostringstream expected;
-    DataSetIO::ToStream(dataset, expected, 1);
+    {
+        // A stream read in the same directory names the same files.
+        const ScopedWorkingDirectory inDir{dir.Path()};
+        DataSetIO::ToStream(dataset, expected, 1);
+    }
     EXPECT_EQ(ReadFile(target), expected.str());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
                             std::filesystem::directory_iterator{}),

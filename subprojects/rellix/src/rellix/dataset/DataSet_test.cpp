@@ -115,8 +115,10 @@ TEST(DataSetTest, PathAndFlagFollowTheInput)
         DataSet dataset = c.make();
         EXPECT_EQ(dataset.Type(), c.kind) << c.name;
         EXPECT_EQ(dataset.Path(), c.path) << c.name;
-        // Path mode 0 writes ids as stored only for a dataset read from XML.
+        // Path mode 0 writes ids as stored only for a dataset read from XML
+        // (on a stream read in their directory).
         dataset.ExternalResources().Add(ExternalResource{BamType, "probe.bam"});
+        const ScopedWorkingDirectory inPath{dataset.Path()};
         EXPECT_EQ(Xml(dataset, 0).find("\"probe.bam\"") != std::string::npos, c.fromXml) << c.name;
     }
 }
@@ -208,7 +210,10 @@ TEST(DataSetTest, CopiesAreDeep)
     copy.Name("copy");
     EXPECT_EQ(Xml(source), before);
     EXPECT_EQ(copy.Path(), dir.Path().string());
-    EXPECT_NE(Xml(copy, 0).find("\"other.bam\""), std::string::npos) << "flag kept";
+    {
+        const ScopedWorkingDirectory inDir{dir.Path()};
+        EXPECT_NE(Xml(copy, 0).find("\"other.bam\""), std::string::npos) << "flag kept";
+    }
 
     DataSet assigned{DataSetKind::ALIGNMENT};
     assigned = source;
@@ -603,7 +608,7 @@ TEST(DataSetTest, AResourceIdOpensOneFileThroughEveryAccessor)
              return dataset;
          },
          {"run2_b"}},
-        {"added to a list given to the dataset",
+        {"added to a list in no dataset, then given to one",
          [&] {
              ExternalResources list;
              list.Add(b);
@@ -611,7 +616,7 @@ TEST(DataSetTest, AResourceIdOpensOneFileThroughEveryAccessor)
              dataset.ExternalResources(list);
              return dataset;
          },
-         {"run1_b"}},
+         {"run2_b"}},
         {"copied",
          [] {
              const DataSet source{"../run1/s.xml"};

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "rellix/dataset/DataSetBase.h"
 #include "rellix/dataset/ExternalResources.h"
 #include "rellix/files/FileUtilities.h"
 
@@ -81,49 +82,83 @@ std::string RealDirectory(const std::string& directory)
     return RealPath(absolute.empty() ? "/" : absolute);
 }
 
-void TakeInResources(DataSetElement& root, const std::string& directory,
-                     const ResourceIdVisitor& visit)
+void EnterResources(DataSetElement& subtree, const std::string& directory)
 {
     struct Pending {
         DataSetElement* element;
-        const std::string* directory;  // of the nearest resource above
+        const std::string* directory;  // of the nearest resource or dataset above
     };
-    std::vector<Pending> pending{{&root, &directory}};
+    std::vector<Pending> pending{{&subtree, &directory}};
     while (!pending.empty()) {
         const Pending next = pending.back();
         pending.pop_back();
         const std::string* own = next.directory;
-        if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
-            resource->TakeDirectory(*next.directory);
+        if (auto* dataset = dynamic_cast<DataSetBase*>(next.element)) {
+            own = &dataset->Path();
+        } else if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
+            resource->TakeDirectory(*own);
             own = &resource->Directory();
+        } else if (auto* list = dynamic_cast<ExternalResources*>(next.element)) {
+            list->TakeHome(*own);
         }
-        auto& attributes = next.element->Attributes();
-        if (const auto id = attributes.find("ResourceId");
-            visit && next.element != &root && id != attributes.end())
-            visit(id->second, *own);
         for (const auto& child : next.element->Children())
             if (child) pending.push_back({child.get(), own});
     }
 }
 
-void RelocateResourceIds(DataSetElement& root, const std::string& rootDirectory,
-                         const std::string& to)
+void PlaceDocument(DataSetBase& root, const std::string& directory)
 {
-    RealFileNames realName;
-    TakeInResources(root, rootDirectory, [&](std::string& id, const std::string& directory) {
-        if (!IsRelativeId(id) || directory == to) return;
-        const std::string absolute = ResolveResourceId(id, directory);
-        const std::filesystem::path relative =
-            std::filesystem::path{realName(absolute)}.lexically_relative(to);
-        id = relative.empty() ? absolute : relative.string();
-    });
+    const std::string real = RealDirectory(directory);
+    std::vector<DataSetElement*> pending{&root};
+    while (!pending.empty()) {
+        DataSetElement* element = pending.back();
+        pending.pop_back();
+        if (auto* dataset = dynamic_cast<DataSetBase*>(element)) dataset->SetPath(real);
+        for (const auto& child : element->Children())
+            if (child) pending.push_back(child.get());
+    }
+    EnterResources(root, real);
 }
 
-void ResolveResourceIds(DataSetElement& root, const std::string& rootDirectory)
+void WriteResourceIdsFor(DataSetBase& root, const bool fullPaths, const std::string& readFrom,
+                         const bool relative)
 {
-    TakeInResources(root, rootDirectory, [](std::string& id, const std::string& directory) {
-        id = ResolveResourceId(id, directory);
-    });
+    // A resource the program pushed in past its list has no directory: its
+    // id names a file of the working directory, as ExternalResource::Resolve
+    // opens it.
+    const std::string workingDirectory = FileUtilities::CurrentWorkingDirectory();
+    RealFileNames realName;
+    const auto written = [&](const std::string& id, const std::string& directory) {
+        if (fullPaths) return ResolveResourceId(id, directory);
+        if (!IsRelativeId(id) || directory == readFrom) return id;
+        const std::string absolute = ResolveResourceId(id, directory);
+        if (!relative) return absolute;
+        const std::filesystem::path path =
+            std::filesystem::path{realName(absolute)}.lexically_relative(readFrom);
+        return path.empty() ? absolute : path.string();
+    };
+
+    struct Pending {
+        DataSetElement* element;
+        const std::string* directory;  // of the nearest resource or dataset above
+    };
+    std::vector<Pending> pending{{&root, &root.Path()}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const std::string* own = next.directory;
+        if (auto* dataset = dynamic_cast<DataSetBase*>(next.element)) {
+            own = &dataset->Path();
+        } else if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
+            own = resource->Directory().empty() ? &workingDirectory : &resource->Directory();
+        }
+        auto& attributes = next.element->Attributes();
+        if (const auto id = attributes.find("ResourceId");
+            next.element != &root && id != attributes.end())
+            id->second = written(id->second, *own);
+        for (const auto& child : next.element->Children())
+            if (child) pending.push_back({child.get(), own});
+    }
 }
 
 }  // namespace internal

@@ -11,9 +11,11 @@
 
 #include "rellix/dataset/Collections.h"
 #include "rellix/dataset/ElementKind.h"
+#include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlSyntax.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/files/StringUtilities.h"
 
 namespace Nuvora {
@@ -440,6 +442,8 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
     TreeReader::KeepNamespaces(*root, checked);
     for (const pugi::xml_node& child : rootNode.children())
         if (IsNamedElement(child)) reader.ReadSubtree(child, *root, checked.scope, 1);
+    internal::PlaceDocument(*root, fileName.empty() ? FileUtilities::CurrentWorkingDirectory()
+                                                    : FileUtilities::DirectoryOf(fileName));
     return root;
 }
 

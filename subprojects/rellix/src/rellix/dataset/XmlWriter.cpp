@@ -10,9 +10,11 @@
 
 #include <pugixml.hpp>
 
+#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/dataset/XmlSyntax.h"
+#include "rellix/files/FileUtilities.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -110,10 +112,8 @@ bool IsReservedPrefix(const std::string& prefix)
 // each with the namespace declarations in force where it is written.
 class DocumentWriter {
 public:
-    DocumentWriter(const DataSetBase& dataset, const int32_t pathMode)
-        : dataset_{dataset},
-          table_{dataset.Namespaces()},
-          resolveIds_{!dataset.ReadFromXmlFile() && pathMode == 0}
+    explicit DocumentWriter(const DataSetBase& dataset)
+        : dataset_{dataset}, table_{dataset.Namespaces()}
     {
     }
 
@@ -201,15 +201,7 @@ private:
         Scope declared;
         for (const auto& [attribute, value] : element.Attributes()) {
             if (attribute.empty()) continue;
-            const std::string written = (resolveIds_ && attribute == "ResourceId")
-                                            ? internal::ResolveResourceId(value, dataset_.Path())
-                                            : value;
-            if (std::string fault = internal::XmlSyntax::TextFault(written); !fault.empty())
-                throw std::runtime_error{
-                    "[rellix] XML writer ERROR: cannot write the value of "
-                    "attribute " +
-                    attribute + " of element " + element.QualifiedLabel() + ": " + fault};
-            node.append_attribute(attribute.c_str()).set_value(written.c_str());
+            node.append_attribute(attribute.c_str()).set_value(value.c_str());
             if (const auto prefix = DeclaredPrefix(attribute)) declared[*prefix] = value;
         }
         if (!declared.empty()) scope = NewScope(scope, declared);
@@ -512,7 +504,6 @@ private:
 
     const DataSetBase& dataset_;
     const NamespaceTable& table_;
-    const bool resolveIds_;
     std::vector<Pending> pending_;
     std::vector<Scope> scopes_;  // the root's first
     std::map<std::string, RootDeclaration> rootDeclarations_;
@@ -541,11 +532,34 @@ std::string XmlWriter::PrefixOf(const std::string& name)
     return (colon == std::string::npos || colon == 0) ? std::string{} : name.substr(0, colon);
 }
 
+namespace {
+
+// The document as read back from the directory readFrom (see
+// internal::WriteResourceIdsFor).
+void WriteDocument(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode,
+                   const std::string& readFrom, const bool relative)
+{
+    // The ids are written from a copy, so that the dataset is not changed.
+    DataSetBase written{dataset};
+    internal::DeepenChildren(written);
+    internal::WriteResourceIdsFor(written, !dataset.ReadFromXmlFile() && pathMode == 0, readFrom,
+                                  relative);
+    pugi::xml_document document;
+    DocumentWriter{written}.Write(document);
+    document.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+}
+
+}  // namespace
+
 void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode)
 {
-    pugi::xml_document document;
-    DocumentWriter{dataset, pathMode}.Write(document);
-    document.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    WriteDocument(dataset, out, pathMode, FileUtilities::CurrentWorkingDirectory(), false);
+}
+
+void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode,
+                         const std::string& fileDirectory)
+{
+    WriteDocument(dataset, out, pathMode, fileDirectory, true);
 }
 
 void XmlWriter::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
