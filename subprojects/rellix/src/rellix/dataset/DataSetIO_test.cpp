@@ -10,6 +10,7 @@
 
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
+#include "rellix/dataset/XmlWriter.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/NviTesting.h"
 #include "rellix/testing/ScopedWorkingDirectory.h"
@@ -198,6 +199,26 @@ TEST(DataSetIOTest, FofnListingItselfFails)
     const std::string twice = dir.Write("twice.fofn", "one.fofn\none.fofn\n");
     dir.Write("one.fofn", "one.xml\n");
     EXPECT_EQ(Ids(*DataSetIO::FromUri(twice)), std::vector<std::string>{"a.bam"});
+}
+
+TEST(DataSetIOTest, TheWriterUsedDirectlyNamesTheFilesOfEveryMergedDocument)
+{
+    // B and C each list their own reads.bam; the merge is written in a third
+    // directory, so both ids are written as full paths.
+    const TempDirectory dir;
+    for (const std::string folder : {"B", "C", "X"}) {
+        std::filesystem::create_directories(dir.Path() / folder);
+        dir.Write(folder + "/" + folder + ".xml", SubreadSetXml("reads.bam"));
+    }
+    const ScopedWorkingDirectory inX{dir.Path() / "X"};
+    const auto merged = DataSetIO::FromUris({"../B/B.xml", "../C/C.xml"});
+    for (const int32_t pathMode : {0, 1}) {
+        std::ostringstream out;
+        XmlWriter::ToStream(*merged, out, pathMode);
+        EXPECT_EQ(Ids(*DataSetIO::FromXmlString(out.str())),
+                  (std::vector<std::string>{dir.File("B/reads.bam"), dir.File("C/reads.bam")}))
+            << pathMode;
+    }
 }
 
 TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
