@@ -45,6 +45,28 @@ private:
     std::map<std::string, std::string> directories_;
 };
 
+// Walks the tree, the top included, each element with the directory of the
+// nearest resource or dataset above it (`directory` for the top); the
+// visitor gives the directory of the element's own subtree, a text that
+// outlives the walk. A loop rather than recursion: documents may nest
+// deeply.
+template <typename Visitor>
+void WalkWithDirectories(DataSetElement& top, const std::string& directory, Visitor visit)
+{
+    struct Pending {
+        DataSetElement* element;
+        const std::string* directory;
+    };
+    std::vector<Pending> pending{{&top, &directory}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const std::string* own = visit(*next.element, *next.directory);
+        for (const auto& child : next.element->Children())
+            if (child) pending.push_back({child.get(), own});
+    }
+}
+
 }  // namespace
 
 bool HasUriScheme(const std::string& id)
@@ -84,39 +106,24 @@ std::string RealDirectory(const std::string& directory)
 
 void EnterResources(DataSetElement& subtree, const std::string& directory)
 {
-    struct Pending {
-        DataSetElement* element;
-        const std::string* directory;  // of the nearest resource or dataset above
-    };
-    std::vector<Pending> pending{{&subtree, &directory}};
-    while (!pending.empty()) {
-        const Pending next = pending.back();
-        pending.pop_back();
-        const std::string* own = next.directory;
-        if (auto* dataset = dynamic_cast<DataSetBase*>(next.element)) {
-            own = &dataset->Path();
-        } else if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
-            resource->TakeDirectory(*own);
-            own = &resource->Directory();
-        } else if (auto* list = dynamic_cast<ExternalResources*>(next.element)) {
-            list->TakeHome(*own);
+    WalkWithDirectories(subtree, directory, [](DataSetElement& element, const std::string& above) {
+        if (auto* dataset = dynamic_cast<DataSetBase*>(&element)) return &dataset->Path();
+        if (auto* resource = dynamic_cast<ExternalResource*>(&element)) {
+            resource->TakeDirectory(above);
+            return &resource->Directory();
         }
-        for (const auto& child : next.element->Children())
-            if (child) pending.push_back({child.get(), own});
-    }
+        if (auto* list = dynamic_cast<ExternalResources*>(&element)) list->TakeHome(above);
+        return &above;
+    });
 }
 
 void PlaceDocument(DataSetBase& root, const std::string& directory)
 {
     const std::string real = RealDirectory(directory);
-    std::vector<DataSetElement*> pending{&root};
-    while (!pending.empty()) {
-        DataSetElement* element = pending.back();
-        pending.pop_back();
-        if (auto* dataset = dynamic_cast<DataSetBase*>(element)) dataset->SetPath(real);
-        for (const auto& child : element->Children())
-            if (child) pending.push_back(child.get());
-    }
+    WalkWithDirectories(root, real, [&](DataSetElement& element, const std::string& above) {
+        if (auto* dataset = dynamic_cast<DataSetBase*>(&element)) dataset->SetPath(real);
+        return &above;
+    });
     EnterResources(root, real);
 }
 
@@ -138,27 +145,18 @@ void WriteResourceIdsFor(DataSetBase& root, const bool fullPaths, const std::str
         return path.empty() ? absolute : path.string();
     };
 
-    struct Pending {
-        DataSetElement* element;
-        const std::string* directory;  // of the nearest resource or dataset above
-    };
-    std::vector<Pending> pending{{&root, &root.Path()}};
-    while (!pending.empty()) {
-        const Pending next = pending.back();
-        pending.pop_back();
-        const std::string* own = next.directory;
-        if (auto* dataset = dynamic_cast<DataSetBase*>(next.element)) {
+    WalkWithDirectories(root, root.Path(), [&](DataSetElement& element, const std::string& above) {
+        const std::string* own = &above;
+        if (auto* dataset = dynamic_cast<DataSetBase*>(&element))
             own = &dataset->Path();
-        } else if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
+        else if (auto* resource = dynamic_cast<ExternalResource*>(&element))
             own = resource->Directory().empty() ? &workingDirectory : &resource->Directory();
-        }
-        auto& attributes = next.element->Attributes();
+        auto& attributes = element.Attributes();
         if (const auto id = attributes.find("ResourceId");
-            next.element != &root && id != attributes.end())
+            &element != &root && id != attributes.end())
             id->second = written(id->second, *own);
-        for (const auto& child : next.element->Children())
-            if (child) pending.push_back({child.get(), own});
-    }
+        return own;
+    });
 }
 
 }  // namespace internal
