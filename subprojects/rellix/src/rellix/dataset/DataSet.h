@@ -25,11 +25,13 @@ namespace BAM {
 /// a list of them, and saved as dataset XML.
 ///
 /// It owns its root element alone, and a copy is deep. A relative resource id
-/// is relative to its resource's directory (ExternalResource::Directory): the
-/// directory of the XML file it was read from, or the path of the dataset
-/// the program added it to, kept through copies, merges, sub-datasets and
-/// saves, so that an id names one file wherever it goes. The dataset's path
-/// is an XML file's directory for a dataset read from one, the working
+/// is relative to its resource's directory (ExternalResource::Directory),
+/// fixed when the resource enters a list: the directory of the XML file it
+/// was read from, or the path of the dataset the program added it to (the
+/// working directory for a list in no dataset), kept through copies, merges,
+/// sub-datasets and saves, so that an id names one file wherever it goes and
+/// whenever it is asked. The dataset's path is an XML file's directory for a
+/// dataset read from one (and for the datasets nested in it), the working
 /// directory for the other inputs, absolute so that a later change of
 /// working directory changes nothing.
 ///
@@ -173,7 +175,9 @@ public:
 
     /// Path mode 0 writes resource ids as full paths, unless the dataset was
     /// read from an XML file; otherwise a saved file names each relative one
-    /// from its own directory (see DataSetIO::ToFile), a stream as stored.
+    /// from its own directory (see DataSetIO::ToFile), and a stream, read
+    /// from the working directory, as a full path unless it is relative to
+    /// that directory.
     void Save(const std::string& filename, int32_t pathMode) const;
     void SaveToStream(std::ostream& out, int32_t pathMode) const;
 

@@ -102,7 +102,10 @@ DataSetBase::DataSetBase(const std::string& metaType, const std::string& label,
 void DataSetBase::SetPath(const std::string& path)
 {
     path_ = internal::RealDirectory(path);
-    internal::TakeInResources(*this, path_);
+    const int32_t index = IndexOfChild("ExternalResources");
+    if (index < 0) return;
+    if (auto* resources = dynamic_cast<BAM::ExternalResources*>(Children()[index].get()))
+        resources->SetHome(path_);
 }
 
 std::shared_ptr<DataSetBase> DataSetBase::Create(const std::string& typeName)
@@ -125,7 +128,7 @@ ExternalResources& DataSetBase::ExternalResources()
 {
     if (IndexOfChild("ExternalResources") < 0) AddChild(BAM::ExternalResources{});
     BAM::ExternalResources& resources = ChildByLabel<BAM::ExternalResources>("ExternalResources");
-    internal::TakeInResources(resources, path_);
+    resources.SetHome(path_);
     return resources;
 }
 
@@ -133,10 +136,7 @@ DataSetBase& DataSetBase::ExternalResources(const BAM::ExternalResources& resour
 {
     BAM::ExternalResources& list = ExternalResources();
     list = resources;
-    // The copy shares the given list's resources: they enter this dataset
-    // as copies of their own.
-    internal::DeepenChildren(list);
-    internal::TakeInResources(list, path_);
+    list.AdoptChildren();
     return *this;
 }
 
@@ -227,33 +227,24 @@ DataSetBase& DataSetBase::Merge(const std::vector<const DataSetBase*>& others)
     }
 
     // Copy the others first: one may be a dataset that this one holds. Their
-    // resources keep their directories; those the program added to them
-    // since take their paths.
+    // resources keep their directories.
     std::vector<std::shared_ptr<DataSetBase>> copies;
     copies.reserve(others.size());
-    for (const DataSetBase* other : others) {
-        auto copy = std::make_shared<DataSetBase>(*other);
-        internal::DeepenChildren(*copy);
-        internal::TakeInResources(*copy, copy->Path());
-        copies.push_back(std::move(copy));
-    }
+    for (const DataSetBase* other : others) copies.push_back(internal::DeepCopyAsBase(*other));
 
-    // Their resources are merged as one list: merging n datasets is linear
-    // in n.
+    // The resource list checks each resource in constant time: merging n
+    // datasets is linear in n.
     DataSetMetadata& metadata = Metadata();
     BAM::ExternalResources& resources = ExternalResources();
-    BAM::ExternalResources theirs;
     BAM::Filters& filters = Filters();
     BAM::SubDataSets& subDataSets = SubDataSets();
     for (auto& copy : copies) {
         const DataSetBase& merged = *copy;
         metadata += merged.Metadata();
-        for (const auto& resource : merged.ExternalResources().Children())
-            theirs.Children().push_back(resource);
+        resources += merged.ExternalResources();
         filters += merged.Filters();
         subDataSets.Children().push_back(std::move(copy));
     }
-    resources += theirs;
     return *this;
 }
 

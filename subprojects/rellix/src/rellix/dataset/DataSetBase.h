@@ -42,22 +42,23 @@ public:
     NamespaceTable& Namespaces() { return namespaces_; }
 
     /// The dataset's directory, absolute as the file system names it (links
-    /// resolved): that of the document it was read from, else the working
-    /// directory when it was made. Resources the program makes take it when
-    /// they enter the dataset (ExternalResource::Directory).
+    /// resolved): that of the document it was read from (a dataset nested in
+    /// a document too), else the working directory when it was made.
+    /// Resources the program makes take it when they enter the dataset's
+    /// list (ExternalResources::Home).
     const std::string& Path() const { return path_; }
     /// Stores the directory as Path() names it (see internal::RealDirectory);
-    /// every resource in the tree that has no directory yet takes it
-    /// (internal::TakeInResources): those of a document being loaded.
+    /// resources that enter the dataset's list from then on take it. The
+    /// resources listed keep their directories.
     void SetPath(const std::string& path);
 
     bool ReadFromXmlFile() const { return readFromXmlFile_; }
     void SetReadFromXmlFile(bool readFromXmlFile) { readFromXmlFile_ = readFromXmlFile; }
 
     /// The read form throws std::out_of_range when the root lists no
-    /// resources. The mutable form and the setter give every resource in the
-    /// list that has no directory yet (made by the program, added since) the
-    /// dataset's path.
+    /// resources. The mutable form hands out the list as the place whose
+    /// entering resources take the dataset's path when they have no directory
+    /// (ExternalResources::Home); the setter's resources enter it so.
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     DataSetBase& ExternalResources(const BAM::ExternalResources& resources);

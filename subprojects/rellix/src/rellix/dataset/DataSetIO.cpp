@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
@@ -60,9 +59,7 @@ std::unique_ptr<DataSetBase> LoadXml(const std::string& name)
     if (!in) throw DataSetFileException{name, "could not open XML file for reading"};
     // Its relative resource ids name files next to it, wherever it is loaded
     // from (a FOFN, a list) and whatever it is merged into.
-    std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in, name);
-    dataset->SetPath(FileUtilities::DirectoryOf(name));
-    return dataset;
+    return XmlReader::FromStream(in, name);
 }
 
 std::unique_ptr<DataSetBase> LoadBam(const std::string& name)
@@ -158,27 +155,14 @@ std::optional<std::string> LoadNames(const std::vector<std::string>& names, Load
     return first;
 }
 
-// The document as saved at the file name, or on a stream (no file name):
-// every id names the file its resource names (ExternalResource::Directory),
-// as a full path by path mode 0 (unless read from XML), else relative to the
-// file's real directory; on a stream, as stored.
-std::string DocumentText(const DataSetBase& dataset, const std::string* filename,
+// The document as saved at the file name: every id names the file its
+// resource names, read from the file's real directory.
+std::string DocumentText(const DataSetBase& dataset, const std::string& filename,
                          const int32_t pathMode)
 {
     std::ostringstream xml;
-    const bool fullPaths = !dataset.ReadFromXmlFile() && pathMode == 0;
-    if (!fullPaths && !filename) {
-        XmlWriter::ToStream(dataset, xml, pathMode);
-        return xml.str();
-    }
-    DataSetBase copy{dataset};
-    internal::DeepenChildren(copy);
-    if (fullPaths)
-        internal::ResolveResourceIds(copy, copy.Path());
-    else
-        internal::RelocateResourceIds(
-            copy, copy.Path(), internal::RealDirectory(FileUtilities::DirectoryOf(*filename)));
-    XmlWriter::ToStream(copy, xml, pathMode);
+    XmlWriter::ToStream(dataset, xml, pathMode,
+                        internal::RealDirectory(FileUtilities::DirectoryOf(filename)));
     return xml.str();
 }
 
@@ -219,17 +203,14 @@ std::unique_ptr<DataSetBase> DataSetIO::FromXmlString(const std::string& xml)
     if (xml.empty())
         throw std::runtime_error{"[rellix] dataset I/O ERROR: cannot load from empty XML string"};
     std::istringstream in{xml};
-    std::unique_ptr<DataSetBase> dataset = XmlReader::FromStream(in);
-    // Its resources enter it now, in the working directory it was made in.
-    dataset->SetPath(dataset->Path());
-    return dataset;
+    return XmlReader::FromStream(in);
 }
 
 void DataSetIO::ToFile(const DataSetBase& dataset, const std::string& filename,
                        const int32_t pathMode)
 {
     // Built before any file is touched: a writer error leaves nothing behind.
-    const std::string bytes = DocumentText(dataset, &filename, pathMode);
+    const std::string bytes = DocumentText(dataset, filename, pathMode);
 
     TempFile file{filename};
     errno = 0;
@@ -250,7 +231,7 @@ void DataSetIO::ToFile(const std::unique_ptr<DataSetBase>& dataset, const std::s
 
 void DataSetIO::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode)
 {
-    out << DocumentText(dataset, nullptr, pathMode);
+    XmlWriter::ToStream(dataset, out, pathMode);
 }
 
 void DataSetIO::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,

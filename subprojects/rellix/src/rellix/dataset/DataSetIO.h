@@ -58,8 +58,10 @@ public:
     static void ToFile(const std::unique_ptr<DataSetBase>& dataset, const std::string& filename,
                        int32_t pathMode);
 
-    /// As ToFile, but ids that ToFile would write relative are written as
-    /// stored. The stream's state afterwards is not examined.
+    /// As ToFile, for a document read from the working directory: ids that
+    /// ToFile would write relative are written as full paths, unless their
+    /// resource's directory is the working one (see XmlWriter::ToStream).
+    /// The stream's state afterwards is not examined.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
                          int32_t pathMode);

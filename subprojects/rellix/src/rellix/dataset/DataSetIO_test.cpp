@@ -10,6 +10,7 @@
 
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
+#include "rellix/dataset/XmlWriter.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/NviTesting.h"
 #include "rellix/testing/ScopedWorkingDirectory.h"
@@ -201,6 +202,26 @@ TEST(DataSetIOTest, FofnListingItselfFails)
     EXPECT_EQ(Ids(*DataSetIO::FromUri(twice)), std::vector<std::string>{"a.bam"});
 }
 
+TEST(DataSetIOTest, TheWriterUsedDirectlyNamesTheFilesOfEveryMergedDocument)
+{
+    // B and C each list their own reads.bam; the merge is written in a third
+    // directory, so both ids are written as full paths.
+    const TempDirectory dir;
+    for (const std::string folder : {"B", "C", "X"}) {
+        std::filesystem::create_directories(dir.Path() / folder);
+        dir.Write(folder + "/" + folder + ".xml", SubreadSetXml("reads.bam"));
+    }
+    const ScopedWorkingDirectory inX{dir.Path() / "X"};
+    const auto merged = DataSetIO::FromUris({"../B/B.xml", "../C/C.xml"});
+    for (const int32_t pathMode : {0, 1}) {
+        std::ostringstream out;
+        XmlWriter::ToStream(*merged, out, pathMode);
+        EXPECT_EQ(Ids(*DataSetIO::FromXmlString(out.str())),
+                  (std::vector<std::string>{dir.File("B/reads.bam"), dir.File("C/reads.bam")}))
+            << pathMode;
+    }
+}
+
 TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
 {
     const TempDirectory dir;
@@ -212,7 +233,11 @@ TEST(DataSetIOTest, ToFileReplacesTheFileWhole)
     DataSetIO::ToFile(dataset, target, 1);
 
     std::ostringstream expected;
-    DataSetIO::ToStream(dataset, expected, 1);
+    {
+        // A stream read in the same directory names the same files.
+        const ScopedWorkingDirectory inDir{dir.Path()};
+        DataSetIO::ToStream(dataset, expected, 1);
+    }
     EXPECT_EQ(ReadFile(target), expected.str());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{dir.Path()},
                             std::filesystem::directory_iterator{}),

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,12 +17,14 @@
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/ScopedWorkingDirectory.h"
+#include "rellix/testing/Xmllint.h"
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ErrorOf;
 using Nuvora::BAM::testing::ScopedWorkingDirectory;
 using Nuvora::BAM::testing::TempDirectory;
 using Nuvora::BAM::testing::WriteAlignmentFile;
+using Nuvora::BAM::testing::XmllintSays;
 
 namespace {
 
@@ -115,8 +118,10 @@ TEST(DataSetTest, PathAndFlagFollowTheInput)
         DataSet dataset = c.make();
         EXPECT_EQ(dataset.Type(), c.kind) << c.name;
         EXPECT_EQ(dataset.Path(), c.path) << c.name;
-        // Path mode 0 writes ids as stored only for a dataset read from XML.
+        // Path mode 0 writes ids as stored only for a dataset read from XML
+        // (on a stream read in their directory).
         dataset.ExternalResources().Add(ExternalResource{BamType, "probe.bam"});
+        const ScopedWorkingDirectory inPath{dataset.Path()};
         EXPECT_EQ(Xml(dataset, 0).find("\"probe.bam\"") != std::string::npos, c.fromXml) << c.name;
     }
 }
@@ -208,7 +213,10 @@ TEST(DataSetTest, CopiesAreDeep)
     copy.Name("copy");
     EXPECT_EQ(Xml(source), before);
     EXPECT_EQ(copy.Path(), dir.Path().string());
-    EXPECT_NE(Xml(copy, 0).find("\"other.bam\""), std::string::npos) << "flag kept";
+    {
+        const ScopedWorkingDirectory inDir{dir.Path()};
+        EXPECT_NE(Xml(copy, 0).find("\"other.bam\""), std::string::npos) << "flag kept";
+    }
 
     DataSet assigned{DataSetKind::ALIGNMENT};
     assigned = source;
@@ -442,10 +450,7 @@ TEST(DataSetTest, MergesOfDifferentlyPrefixedDocumentsAreWellFormed)
     for (const auto& [name, dataset] : merged) {
         const std::string file = dir.File(name + ".xml");
         dataset.Save(file, 1);
-        const std::string lint = dir.File(name + ".lint");
-        EXPECT_EQ(std::system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0)
-            << name;
-        EXPECT_EQ(Nuvora::BAM::testing::ReadFile(lint), "") << name;
+        EXPECT_EQ(XmllintSays(file), "") << name;
         EXPECT_NE(Nuvora::BAM::testing::ReadFile(file).find("xmlns:x=\"urn:example:notes\""),
                   std::string::npos)
             << name;
@@ -520,120 +525,328 @@ TEST(DataSetTest, ResourcesNameTheSameFilesFromAnyDirectory)
 
 namespace {
 
-// The read groups of the files a dataset's resources open, through each of
-// its accessors; every accessor must give the same files.
-std::vector<std::vector<std::string>> ReadGroupsPerAccessor(const DataSet& dataset)
+// The files of the folder test: A, B and C each hold their own reads.bam
+// and other.bam, and so does X, the working directory the datasets are made
+// in. Names a file by its device and inode: "B/other.bam", or "unknown"
+// and the name given.
+class KnownFiles {
+public:
+    explicit KnownFiles(const TempDirectory& dir)
+    {
+        for (const std::string folder : {"A", "B", "C", "X"}) {
+            std::filesystem::create_directories(dir.Path() / folder);
+            for (const std::string file : {"reads.bam", "other.bam"}) {
+                const std::string name = folder + "/" + file;
+                WriteBam(dir, name, folder + "_" + file);
+                names_.emplace(Identity(dir.File(name)), name);
+            }
+        }
+    }
+
+    std::string operator()(const std::string& file) const
+    {
+        const auto found = names_.find(Identity(file));
+        return found == names_.end() ? "unknown " + file : found->second;
+    }
+
+    std::vector<std::string> Names(const std::vector<std::string>& files) const
+    {
+        std::vector<std::string> names;
+        for (const std::string& file : files) names.push_back((*this)(file));
+        return names;
+    }
+    std::vector<std::string> Names(const std::vector<BamFile>& files) const
+    {
+        std::vector<std::string> names;
+        for (const BamFile& file : files) names.push_back((*this)(file.Filename()));
+        return names;
+    }
+
+private:
+    static std::pair<dev_t, ino_t> Identity(const std::string& file)
+    {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) return {0, 0};
+        return {info.st_dev, info.st_ino};
+    }
+
+    std::map<std::pair<dev_t, ino_t>, std::string> names_;
+};
+
+// Every resource list: a list, the lists nested in its resources, then
+// those of each sub-dataset, depth first.
+void CollectLists(const ExternalResources& list, std::vector<const ExternalResources*>& lists)
 {
-    std::vector<std::vector<std::string>> byAccessor(5);
-    const ExternalResources& resources = dataset.ExternalResources();
-    for (const BamFile& file : dataset.BamFiles())
-        byAccessor[0].push_back(file.Header().ReadGroupIds().front());
-    for (const ExternalResource& resource : resources)
-        byAccessor[1].push_back(resource.ToBamFile().Header().ReadGroupIds().front());
-    for (const BamFile& file : resources.BamFiles())
-        byAccessor[2].push_back(file.Header().ReadGroupIds().front());
-    for (const std::string& name : dataset.BamFilenames())
-        byAccessor[3].push_back(BamFile{name}.Header().ReadGroupIds().front());
-    for (const std::string& name : dataset.AllFiles())
-        byAccessor[4].push_back(BamFile{name}.Header().ReadGroupIds().front());
-    return byAccessor;
+    lists.push_back(&list);
+    for (const ExternalResource& resource : list)
+        if (resource.ExternalResources().ChildCount() > 0)
+            CollectLists(resource.ExternalResources(), lists);
+}
+
+void CollectLists(const SubDataSets& subDataSets, std::vector<const ExternalResources*>& lists)
+{
+    for (const DataSetBase& sub : subDataSets) {
+        CollectLists(sub.ExternalResources(), lists);
+        CollectLists(sub.SubDataSets(), lists);
+    }
+}
+
+std::vector<const ExternalResources*> ListsOf(const DataSet& dataset)
+{
+    std::vector<const ExternalResources*> lists;
+    CollectLists(dataset.ExternalResources(), lists);
+    CollectLists(dataset.SubDataSets(), lists);
+    return lists;
+}
+
+using Files = std::vector<std::string>;
+
+// The files of one list, through each resource (ToBamFile) and through the
+// list (BamFiles).
+void ExpectList(const ExternalResources& list, const Files& expected, const KnownFiles& known,
+                const std::string& where)
+{
+    Files byResource;
+    for (const ExternalResource& resource : list)
+        byResource.push_back(known(resource.ToBamFile().Filename()));
+    EXPECT_EQ(byResource, expected) << where << ", ToBamFile";
+    EXPECT_EQ(known.Names(list.BamFiles()), expected) << where << ", BamFiles of the list";
+}
+
+// The files of every list, and of the dataset's own through its file lists.
+void ExpectFiles(const DataSet& dataset, const std::vector<Files>& expected, const Files& allFiles,
+                 const KnownFiles& known, const std::string& where)
+{
+    const std::vector<const ExternalResources*> lists = ListsOf(dataset);
+    ASSERT_EQ(lists.size(), expected.size()) << where;
+    for (size_t i = 0; i < lists.size(); ++i)
+        ExpectList(*lists[i], expected[i], known, where + ", list " + std::to_string(i));
+    EXPECT_EQ(known.Names(dataset.BamFilenames()), expected[0]) << where << ", BamFilenames";
+    EXPECT_EQ(known.Names(dataset.ResolvedResourceIds()), expected[0])
+        << where << ", ResolvedResourceIds";
+    EXPECT_EQ(known.Names(dataset.AllFiles()), allFiles.empty() ? expected[0] : allFiles)
+        << where << ", AllFiles";
+    EXPECT_EQ(known.Names(dataset.BamFiles()), expected[0]) << where << ", BamFiles";
 }
 
 }  // namespace
 
 TEST(DataSetTest, AResourceIdOpensOneFileThroughEveryAccessor)
 {
-    // data/run1 holds a set listing a.bam; run1 and run2 both hold an a.bam
-    // and a b.bam, told apart by their read groups.
+    // A/a.xml lists reads.bam and holds a sub-dataset listing other.bam; B
+    // and C list their reads.bam. Y is where saves are read back, elsewhere
+    // and link (-> deep/inner) other places to save in.
     const TempDirectory dir;
-    const std::filesystem::path data = dir.Path() / "data";
-    for (const std::string run : {"run1", "run2"}) {
-        std::filesystem::create_directories(data / run);
-        for (const std::string file : {"a", "b"})
-            WriteBam(dir, "data/" + run + "/" + file + ".bam", run + "_" + file);
-    }
-    std::filesystem::create_directories(dir.Path() / "elsewhere");
-    dir.Write("data/run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
-    dir.Write("data/run2/t.xml", SetXml("SubreadSet", Resource("b.bam")));
-    const ExternalResource b{BamType, "b.bam"};
+    const KnownFiles known{dir};
+    for (const std::string folder : {"Y", "elsewhere", "deep/inner"})
+        std::filesystem::create_directories(dir.Path() / folder);
+    std::filesystem::create_directory_symlink(dir.Path() / "deep" / "inner", dir.Path() / "link");
+    dir.Write("A/a.xml",
+              SetXml("SubreadSet", Resource("reads.bam"),
+                     "<DataSets>" + SetXml("SubreadSet", Resource("other.bam")) + "</DataSets>"));
+    for (const std::string folder : {"B", "C"})
+        dir.Write(folder + "/" + folder + ".xml", SetXml("SubreadSet", Resource("reads.bam")));
+    const ExternalResource reads{BamType, "reads.bam"};
+    const ExternalResource other{BamType, "other.bam"};
 
+    // The dataset made, and the list the resources entered through, asked
+    // before anything else is.
+    struct Made {
+        DataSet dataset;
+        const ExternalResources* held;
+    };
     struct Case {
         std::string name;
-        std::function<DataSet()> make;  // run in data/run2
-        std::vector<std::string> readGroups;
+        std::function<Made()> make;  // run in X
+        size_t held;                 // the held list's place among the lists
+        std::vector<Files> lists;    // the intended files of every list
+        Files allFiles = {};         // of AllFiles, when not those of the first list
+    };
+    const auto merged = [] {
+        DataSet dataset{"../A/a.xml"};
+        dataset += DataSet{"../C/C.xml"};
+        return dataset;
+    };
+    const auto subDataSetsOfC = [] {
+        DataSet sets{DataSetKind::SUBREAD};
+        sets += DataSet{"../C/C.xml"};
+        return sets;
+    };
+    const auto inStandaloneList = [&](const bool programMadeFirst) {
+        return [&, programMadeFirst] {
+            const DataSet c{"../C/C.xml"};
+            ExternalResources list;
+            if (programMadeFirst) list.Add(reads);
+            list.Add(c.ExternalResources()[0]);
+            if (!programMadeFirst) list.Add(reads);
+            DataSet dataset{"../A/a.xml"};
+            dataset.ExternalResources(list);
+            const ExternalResources* held = &dataset.ExternalResources();
+            return Made{std::move(dataset), held};
+        };
     };
     const Case cases[]{
-        {"loaded by a relative name", [] { return DataSet{"../run1/s.xml"}; }, {"run1_a"}},
-        {"added after the load",
-         [&] {
-             DataSet dataset{"../run1/s.xml"};
-             dataset.ExternalResources().Add(b);
-             return dataset;
+        {"read, with a sub-dataset in the document",
+         [] {
+             DataSet dataset{"../A/a.xml"};
+             return Made{std::move(dataset), nullptr};
          },
-         {"run1_a", "run1_b"}},
-        {"taken from a set of another directory",
+         0,
+         {{"A/reads.bam"}, {"A/other.bam"}}},
+        {"Add on a held list",
          [&] {
-             DataSet dataset{"../run1/s.xml"};
-             const DataSet other{"t.xml"};
-             dataset.ExternalResources().Add(other.ExternalResources()[0]);
-             return dataset;
+             DataSet dataset{"../B/B.xml"};
+             ExternalResources& list = dataset.ExternalResources();
+             list.Add(other);
+             list.Add(DataSet{"../C/C.xml"}.ExternalResources()[0]);
+             return Made{std::move(dataset), &list};
          },
-         {"run1_a", "run2_b"}},
-        {"taken from a set of another directory through Children()",
+         0,
+         {{"B/reads.bam", "B/other.bam", "C/reads.bam"}}},
+        {"Add on a held list of nested resources",
          [&] {
-             DataSet dataset{"../run1/s.xml"};
-             const DataSet other{"t.xml"};
-             dataset.ExternalResources().Children().push_back(
-                 std::make_shared<ExternalResource>(other.ExternalResources()[0]));
-             return dataset;
+             DataSet dataset{"../B/B.xml"};
+             ExternalResources& nested = dataset.ExternalResources()[0].ExternalResources();
+             nested.Add(other);
+             return Made{std::move(dataset), &nested};
          },
-         {"run1_a", "run2_b"}},
-        {"made and pushed through Children()",
+         1,
+         {{"B/reads.bam"}, {"B/other.bam"}},
+         {"B/reads.bam", "B/other.bam"}},
+        {"Add on the list of a sub-dataset in the document",
          [&] {
-             DataSet dataset{"../run1/s.xml"};
-             dataset.ExternalResources().Children().push_back(
-                 std::make_shared<ExternalResource>(b));
-             return dataset;
+             DataSet dataset{"../A/a.xml"};
+             DataSetBase& sub = dataset.SubDataSets()[0];
+             EXPECT_EQ(known(sub.Path() + "/reads.bam"), "A/reads.bam");
+             ExternalResources& list = sub.ExternalResources();
+             list.Add(reads);
+             return Made{std::move(dataset), &list};
          },
-         {"run1_a", "run1_b"}},
-        {"added to a new dataset",
+         1,
+         {{"A/reads.bam"}, {"A/other.bam", "A/reads.bam"}}},
+        {"+= of another set's list",
+         [] {
+             DataSet dataset{"../B/B.xml"};
+             ExternalResources& list = dataset.ExternalResources();
+             list += DataSet{"../C/C.xml"}.ExternalResources();
+             return Made{std::move(dataset), &list};
+         },
+         0,
+         {{"B/reads.bam", "C/reads.bam"}}},
+        {"setter, with a list in no dataset: another set's first",
+         inStandaloneList(false),
+         0,
+         {{"C/reads.bam", "X/reads.bam"}, {"A/other.bam"}}},
+        {"setter, with a list in no dataset: the program's first",
+         inStandaloneList(true),
+         0,
+         {{"X/reads.bam", "C/reads.bam"}, {"A/other.bam"}}},
+        {"SubDataSets() +=, then Add on the list entered",
+         [&] {
+             DataSet dataset{"../A/a.xml"};
+             dataset.SubDataSets() += subDataSetsOfC().SubDataSets();
+             ExternalResources& list = dataset.SubDataSets()[1].ExternalResources();
+             list.Add(other);
+             return Made{std::move(dataset), &list};
+         },
+         2,
+         {{"A/reads.bam"}, {"A/other.bam"}, {"C/reads.bam", "C/other.bam"}}},
+        {"SubDataSets setter",
+         [&] {
+             DataSet dataset{"../A/a.xml"};
+             dataset.SubDataSets(subDataSetsOfC().SubDataSets());
+             const ExternalResources* held = &dataset.SubDataSets()[0].ExternalResources();
+             return Made{std::move(dataset), held};
+         },
+         1,
+         {{"A/reads.bam"}, {"C/reads.bam"}}},
+        {"merge, then Add on the merged set's list",
+         [&] {
+             DataSet dataset = merged();
+             ExternalResources& list = dataset.SubDataSets()[1].ExternalResources();
+             list.Add(other);
+             return Made{std::move(dataset), &list};
+         },
+         2,
+         {{"A/reads.bam", "C/reads.bam"}, {"A/other.bam"}, {"C/reads.bam", "C/other.bam"}}},
+        {"Children() and AddChild",
+         [&] {
+             DataSet dataset{"../B/B.xml"};
+             const DataSet c{"../C/C.xml"};
+             ExternalResources& list = dataset.ExternalResources();
+             list.Children().push_back(std::make_shared<ExternalResource>(other));
+             list.Children().push_back(
+                 std::make_shared<ExternalResource>(c.ExternalResources()[0]));
+             list.AddChild(c.ExternalResources()[0]);
+             return Made{std::move(dataset), &list};
+         },
+         0,
+         {{"B/reads.bam", "B/other.bam", "C/reads.bam", "C/reads.bam"}}},
+        {"copy",
+         [&] {
+             const DataSet source = merged();
+             DataSet copy{source};
+             const ExternalResources* held = &copy.SubDataSets()[1].ExternalResources();
+             return Made{std::move(copy), held};
+         },
+         2,
+         {{"A/reads.bam", "C/reads.bam"}, {"A/other.bam"}, {"C/reads.bam"}}},
+        {"three deep from three folders, then Add at the bottom",
+         [&] {
+             DataSet b{"../B/B.xml"};
+             b += DataSet{"../C/C.xml"};
+             DataSet dataset{"../A/a.xml"};
+             dataset += b;
+             ExternalResources& list =
+                 dataset.SubDataSets()[1].SubDataSets()[0].ExternalResources();
+             list.Add(other);
+             return Made{std::move(dataset), &list};
+         },
+         3,
+         {{"A/reads.bam", "B/reads.bam", "C/reads.bam"},
+          {"A/other.bam"},
+          {"B/reads.bam", "C/reads.bam"},
+          {"C/reads.bam", "C/other.bam"}}},
+        {"made by the program",
          [&] {
              DataSet dataset{DataSetKind::SUBREAD};
-             dataset.ExternalResources().Add(b);
-             return dataset;
+             ExternalResources& list = dataset.ExternalResources();
+             list.Add(reads);
+             list.AddChild(other);
+             dataset.SubDataSets() += subDataSetsOfC().SubDataSets();
+             return Made{std::move(dataset), &list};
          },
-         {"run2_b"}},
-        {"added to a list given to the dataset",
-         [&] {
-             ExternalResources list;
-             list.Add(b);
-             DataSet dataset{"../run1/s.xml"};
-             dataset.ExternalResources(list);
-             return dataset;
-         },
-         {"run1_b"}},
-        {"copied",
-         [] {
-             const DataSet source{"../run1/s.xml"};
-             return DataSet{source};
-         },
-         {"run1_a"}},
+         0,
+         {{"X/reads.bam", "X/other.bam"}, {"C/reads.bam"}}},
     };
     for (const Case& c : cases) {
-        std::optional<DataSet> dataset;
+        std::optional<Made> made;
         {
-            const ScopedWorkingDirectory inRun2{data / "run2"};
-            dataset = c.make();
-            EXPECT_EQ(ReadGroupsPerAccessor(*dataset),
-                      decltype(ReadGroupsPerAccessor(*dataset))(5, c.readGroups))
-                << c.name;
+            const ScopedWorkingDirectory inX{dir.Path() / "X"};
+            made = c.make();
+            if (made->held) ExpectList(*made->held, c.lists[c.held], known, c.name + ", held");
+            ExpectFiles(made->dataset, c.lists, c.allFiles, known, c.name);
+            if (made->held)
+                ExpectList(*made->held, c.lists[c.held], known, c.name + ", held, afterwards");
         }
-        // Another working directory changes nothing.
-        const ScopedWorkingDirectory inElsewhere{dir.Path() / "elsewhere"};
-        EXPECT_EQ(ReadGroupsPerAccessor(*dataset),
-                  decltype(ReadGroupsPerAccessor(*dataset))(5, c.readGroups))
-            << c.name << ", elsewhere";
-        EXPECT_EQ(dataset->Path().front(), '/') << c.name;
+        const ScopedWorkingDirectory inY{dir.Path() / "Y"};
+        const DataSet& dataset = made->dataset;
+        ExpectFiles(dataset, c.lists, c.allFiles, known, c.name + ", in Y");
+        for (const int32_t pathMode : {0, 1}) {
+            const std::string mode = ", path mode " + std::to_string(pathMode);
+            for (const std::string place : {"A", "elsewhere", "link"}) {
+                const std::string saved = dir.File(place + "/saved.xml");
+                dataset.Save(saved, pathMode);
+                EXPECT_EQ(XmllintSays(saved), "") << c.name << mode;
+                ExpectFiles(DataSet{saved}, c.lists, c.allFiles, known,
+                            c.name + ", saved in " + place + mode);
+            }
+            std::ostringstream stream;
+            dataset.SaveToStream(stream, pathMode);
+            EXPECT_EQ(XmllintSays(dir.Write("Y/stream.xml", stream.str())), "") << c.name << mode;
+            ExpectFiles(DataSet::FromXml(stream.str()), c.lists, c.allFiles, known,
+                        c.name + ", through a stream" + mode);
+        }
     }
 }
 
@@ -674,105 +887,4 @@ TEST(DataSetTest, AllFilesWalksResourcesNestedAnyDepth)
     ASSERT_EQ(files.size(), depth + 1);
     EXPECT_EQ(files.front(), "/r/0");
     EXPECT_EQ(files.back(), "/r/" + std::to_string(depth));
-}
-
-namespace {
-
-// The files that every resource of the dataset and of its sub-datasets, at
-// any depth, names, in document order, as device and inode.
-std::vector<std::pair<dev_t, ino_t>> FilesNamed(const DataSet& dataset)
-{
-    std::vector<std::pair<dev_t, ino_t>> files;
-    const auto add = [&](const ExternalResources& resources) {
-        for (const ExternalResource& resource : resources) {
-            struct stat info {};
-            const std::string name = resource.Resolve(resource.ResourceId());
-            files.emplace_back(::stat(name.c_str(), &info) == 0 ? info.st_dev : 0, info.st_ino);
-        }
-    };
-    add(dataset.ExternalResources());
-    std::vector<const DataSetBase*> pending;
-    for (const DataSetBase& sub : dataset.SubDataSets()) pending.push_back(&sub);
-    for (size_t i = 0; i < pending.size(); ++i) {
-        add(pending[i]->ExternalResources());
-        for (const DataSetBase& sub : pending[i]->SubDataSets()) pending.push_back(&sub);
-    }
-    return files;
-}
-
-}  // namespace
-
-TEST(DataSetTest, SubDataSetsKeepTheirFilesThroughCopiesAndSaves)
-{
-    // run1/s.xml lists a.bam; run3/u.xml lists c.bam and b.bam, and run1
-    // holds a b.bam of its own. link -> deep/inner.
-    const TempDirectory dir;
-    for (const std::string sub : {"run1", "run3", "elsewhere", "deep/inner", "cwd"})
-        std::filesystem::create_directories(dir.Path() / sub);
-    std::filesystem::create_directory_symlink(dir.Path() / "deep" / "inner", dir.Path() / "link");
-    for (const std::string file : {"run1/a.bam", "run1/b.bam", "run3/b.bam", "run3/c.bam"})
-        WriteBam(dir, file, "rg");
-    dir.Write("run1/s.xml", SetXml("SubreadSet", Resource("a.bam")));
-    const std::string u =
-        dir.Write("run3/u.xml", SetXml("SubreadSet", Resource("c.bam") + Resource("b.bam")));
-    const auto fileOf = [&](const std::string& name) {
-        struct stat info {};
-        EXPECT_EQ(::stat(dir.File(name).c_str(), &info), 0) << name;
-        return std::make_pair(info.st_dev, info.st_ino);
-    };
-    const std::vector<std::pair<dev_t, ino_t>> expected{fileOf("run1/a.bam"), fileOf("run3/c.bam"),
-                                                        fileOf("run3/b.bam")};
-
-    struct Case {
-        std::string name;
-        std::function<DataSet()> make;  // run in run1
-    };
-    const auto withOthers = [&](const std::function<void(DataSet&, const DataSet&)>& take) {
-        return [&, take] {
-            DataSet other{DataSetKind::SUBREAD};
-            other += DataSet{u};
-            DataSet dataset{"s.xml"};
-            take(dataset, other);
-            return dataset;
-        };
-    };
-    const auto plus =
-        withOthers([](DataSet& d, const DataSet& o) { d.SubDataSets() += o.SubDataSets(); });
-    const Case cases[]{
-        {"SubDataSets() +=", plus},
-        {"SubDataSets(list)",
-         withOthers([](DataSet& d, const DataSet& o) { d.SubDataSets(o.SubDataSets()); })},
-        {"copy",
-         [&] {
-             const DataSet source = plus();
-             return DataSet{source};
-         }},
-        {"program-made, SubDataSets() +=",
-         [&] {
-             DataSet dataset{DataSetKind::SUBREAD};
-             dataset.ExternalResources().Add(ExternalResource{BamType, "a.bam"});
-             DataSet other{DataSetKind::SUBREAD};
-             other += DataSet{u};
-             dataset.SubDataSets() += other.SubDataSets();
-             return dataset;
-         }},
-    };
-    for (const Case& c : cases) {
-        std::optional<DataSet> dataset;
-        {
-            const ScopedWorkingDirectory inRun1{dir.Path() / "run1"};
-            dataset = c.make();
-        }
-        EXPECT_EQ(FilesNamed(*dataset), expected) << c.name;
-        for (const std::string place : {"run1", "elsewhere", "link"}) {
-            for (const int32_t pathMode : {0, 1}) {
-                const std::string saved =
-                    dir.File(place + "/saved" + std::to_string(pathMode) + ".xml");
-                dataset->Save(saved, pathMode);
-                const ScopedWorkingDirectory inCwd{dir.Path() / "cwd"};
-                EXPECT_EQ(FilesNamed(DataSet{saved}), expected)
-                    << c.name << ", saved in " << place << ", path mode " << pathMode;
-            }
-        }
-    }
 }

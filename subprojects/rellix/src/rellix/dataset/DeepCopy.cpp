@@ -14,6 +14,7 @@
 #include "rellix/dataset/ExternalResources.h"
 #include "rellix/dataset/Filters.h"
 #include "rellix/dataset/Provenance.h"
+#include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
 
@@ -123,6 +124,14 @@ void DeepenChildren(DataSetElement& element)
             pending.push_back(child.get());
         }
     }
+}
+
+std::shared_ptr<DataSetBase> DeepCopyAsBase(const DataSetBase& dataset)
+{
+    auto copy = std::make_shared<DataSetBase>(dataset);
+    DeepenChildren(*copy);
+    EnterResources(*copy, copy->Path());
+    return copy;
 }
 
 }  // namespace internal

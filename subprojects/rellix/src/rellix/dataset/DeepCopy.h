@@ -6,6 +6,9 @@
 
 namespace Nuvora {
 namespace BAM {
+
+class DataSetBase;
+
 namespace internal {
 
 /// A copy of the element and of its whole subtree, each node of the same
@@ -20,6 +23,12 @@ void AddDeepCopy(DataSetElement& parent, const DataSetElement& element);
 
 /// Replaces the children of the element by deep copies of themselves.
 void DeepenChildren(DataSetElement& element);
+
+/// A deep copy of the dataset as the generic dataset class, with its path,
+/// namespace table and flag, as a sub-dataset list holds it. Its resources
+/// keep their directories; one that has none (pushed in past its list) takes
+/// its dataset's path now that it enters another list.
+std::shared_ptr<DataSetBase> DeepCopyAsBase(const DataSetBase& dataset);
 
 }  // namespace internal
 }  // namespace BAM

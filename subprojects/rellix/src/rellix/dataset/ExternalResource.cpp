@@ -1,6 +1,5 @@
 #include "rellix/dataset/ExternalResource.h"
 
-#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/ExternalResources.h"
 #include "rellix/dataset/ResourceIds.h"
 
@@ -28,17 +27,26 @@ const ExternalResources& ExternalResource::ExternalResources() const
     return ChildOrEmpty<BAM::ExternalResources>("ExternalResources");
 }
 
+ExternalResource& ExternalResource::operator=(const ExternalResource& other)
+{
+    if (this == &other) return *this;
+    const std::string directory = directory_;
+    IndexedDataType::operator=(other);
+    directory_ = other.directory_.empty() ? directory : other.directory_;
+    return *this;
+}
+
 ExternalResources& ExternalResource::ExternalResources()
 {
-    return ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    BAM::ExternalResources& nested = ChildByLabel<BAM::ExternalResources>("ExternalResources");
+    nested.TakeHome(directory_);
+    return nested;
 }
 
 ExternalResource& ExternalResource::ExternalResources(const BAM::ExternalResources& resources)
 {
     SetChild("ExternalResources", resources);
-    // The copy shares the given list's resources: they enter this resource
-    // as copies of their own.
-    internal::DeepenChildren(ChildByLabel<BAM::ExternalResources>("ExternalResources"));
+    ExternalResources().AdoptChildren();
     return *this;
 }
 

@@ -23,19 +23,27 @@ public:
                      internal::FromInputXml tag);
 
     /// The nested resources; the read form answers an absent list with an
-    /// empty one, the mutable form appends one at the end.
+    /// empty one, the mutable form appends one at the end. Resources entering
+    /// the nested list take this resource's directory.
     const BAM::ExternalResources& ExternalResources() const;
     BAM::ExternalResources& ExternalResources();
     ExternalResource& ExternalResources(const BAM::ExternalResources& resources);
 
+    /// A copy keeps the source's directory. An assignment, which puts
+    /// another resource in this one's place, takes the source's directory,
+    /// or keeps this one's when the source has none.
+    ExternalResource(const ExternalResource&) = default;
+    ExternalResource& operator=(const ExternalResource& other);
+
     /// The one place that holds the directory a relative id (its own and its
     /// file indices') names a file in: absolute, as the file system names it,
-    /// so that a later change of working directory changes nothing. Taken
-    /// once, when the resource enters a dataset (see DataSetBase): the
-    /// directory of the document it was read from, or of the dataset it was
-    /// taken from, which it keeps wherever it goes (Add, +=, copies, merges,
-    /// sub-datasets); a resource the program makes takes the receiving
-    /// dataset's path. Empty until then.
+    /// so that a later change of working directory changes nothing. Fixed
+    /// when the resource enters a resource list, by whatever way, and never
+    /// changed afterwards: the directory of the document it was read from,
+    /// or of the dataset it was taken from, which it keeps wherever it goes
+    /// (Add, +=, copies, merges, sub-datasets); a resource the program makes
+    /// takes the receiving list's (ExternalResources::Home). Empty while the
+    /// resource has entered no list.
     const std::string& Directory() const { return directory_; }
     /// Takes the directory unless the resource has one.
     void TakeDirectory(const std::string& directory)
@@ -45,7 +53,7 @@ public:
 
     /// The id (this resource's or one of its file indices') as a file name:
     /// resolved against Directory() (see internal::ResolveResourceId); as
-    /// stored while the resource is in no dataset.
+    /// stored while the resource has entered no list.
     std::string Resolve(const std::string& id) const;
 
     /// Opens the resource as a BAM file (with its checks and errors), named

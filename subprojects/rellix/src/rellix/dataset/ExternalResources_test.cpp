@@ -1,8 +1,13 @@
 #include "rellix/dataset/ExternalResources.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "rellix/testing/TempDirectory.h"
+
 using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::TempDirectory;
 
 namespace {
 
@@ -24,13 +29,51 @@ std::vector<std::string> Ids(const ExternalResources& resources)
 
 }  // namespace
 
-TEST(ExternalResourcesTest, AddSkipsAListedId)
+TEST(ExternalResourcesTest, AddSkipsOnlyAResourceOfAListedFile)
 {
-    ExternalResources resources = ListOf({"a.bam"});
+    // dir/link -> dir/real/inner, so link/.. is dir/real, not dir.
+    const TempDirectory dir;
+    const std::string d = dir.Path().string();
+    std::filesystem::create_directories(dir.Path() / "real" / "inner");
+    std::filesystem::create_directory_symlink(dir.Path() / "real" / "inner", dir.Path() / "link");
+    struct Case {
+        std::string id;
+        std::string directory;  // empty: the list's
+        bool listed;
+    };
+    const Case cases[]{
+        {"a.bam", "", true},
+        {"./a.bam", "", true},
+        {"sub/../a.bam", "", true},
+        {"file://a.bam", "", true},
+        {d + "//a.bam", "/elsewhere", true},
+        {"a.bam", d + "/real", false},
+        {"link/../a.bam", "", false},
+        {"b.bam", "", false},
+    };
+    for (const Case& c : cases) {
+        ExternalResources resources;
+        resources.SetHome(d);
+        resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "a.bam"});
+        ExternalResource resource{"Nuvora.SubreadFile.SubreadBamFile", c.id};
+        resource.TakeDirectory(c.directory);
+        resources.Add(resource);
+        EXPECT_EQ(resources.ChildCount(), c.listed ? 1U : 2U) << c.id << " in " << c.directory;
+    }
+}
+
+TEST(ExternalResourcesTest, AnIdChangedInPlaceNeverHidesAFile)
+{
+    ExternalResources resources;
+    resources.SetHome("/d");
+    for (const std::string id : {"a.bam", "b.bam"})
+        resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", id});
+    resources[0].ResourceId("c.bam");
     resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "a.bam"});
-    EXPECT_EQ(Ids(resources), (std::vector<std::string>{"a.bam"}));
-    resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "./a.bam"});
-    EXPECT_EQ(Ids(resources), (std::vector<std::string>{"a.bam", "./a.bam"}));
+    resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "b.bam"});
+    resources.Children().erase(resources.Children().begin());
+    resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "c.bam"});
+    EXPECT_EQ(Ids(resources), (std::vector<std::string>{"b.bam", "a.bam", "c.bam"}));
 }
 
 TEST(ExternalResourcesTest, MergeAppendsNewIdsOnceInTheOthersOrder)

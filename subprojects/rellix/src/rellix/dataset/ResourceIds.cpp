@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "rellix/dataset/DataSetBase.h"
 #include "rellix/dataset/ExternalResources.h"
 #include "rellix/files/FileUtilities.h"
 
@@ -44,6 +45,28 @@ private:
     std::map<std::string, std::string> directories_;
 };
 
+// Walks the tree, the top included, each element with the directory of the
+// nearest resource or dataset above it (`directory` for the top); the
+// visitor gives the directory of the element's own subtree, a text that
+// outlives the walk. A loop rather than recursion: documents may nest
+// deeply.
+template <typename Visitor>
+void WalkWithDirectories(DataSetElement& top, const std::string& directory, Visitor visit)
+{
+    struct Pending {
+        DataSetElement* element;
+        const std::string* directory;
+    };
+    std::vector<Pending> pending{{&top, &directory}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const std::string* own = visit(*next.element, *next.directory);
+        for (const auto& child : next.element->Children())
+            if (child) pending.push_back({child.get(), own});
+    }
+}
+
 }  // namespace
 
 bool HasUriScheme(const std::string& id)
@@ -81,48 +104,58 @@ std::string RealDirectory(const std::string& directory)
     return RealPath(absolute.empty() ? "/" : absolute);
 }
 
-void TakeInResources(DataSetElement& root, const std::string& directory,
-                     const ResourceIdVisitor& visit)
+void EnterResources(DataSetElement& subtree, const std::string& directory)
 {
-    struct Pending {
-        DataSetElement* element;
-        const std::string* directory;  // of the nearest resource above
-    };
-    std::vector<Pending> pending{{&root, &directory}};
-    while (!pending.empty()) {
-        const Pending next = pending.back();
-        pending.pop_back();
-        const std::string* own = next.directory;
-        if (auto* resource = dynamic_cast<ExternalResource*>(next.element)) {
-            resource->TakeDirectory(*next.directory);
-            own = &resource->Directory();
+    WalkWithDirectories(subtree, directory, [](DataSetElement& element, const std::string& above) {
+        if (auto* dataset = dynamic_cast<DataSetBase*>(&element)) return &dataset->Path();
+        if (auto* resource = dynamic_cast<ExternalResource*>(&element)) {
+            resource->TakeDirectory(above);
+            return &resource->Directory();
         }
-        auto& attributes = next.element->Attributes();
-        if (const auto id = attributes.find("ResourceId");
-            visit && next.element != &root && id != attributes.end())
-            visit(id->second, *own);
-        for (const auto& child : next.element->Children())
-            if (child) pending.push_back({child.get(), own});
-    }
-}
-
-void RelocateResourceIds(DataSetElement& root, const std::string& rootDirectory,
-                         const std::string& to)
-{
-    RealFileNames realName;
-    TakeInResources(root, rootDirectory, [&](std::string& id, const std::string& directory) {
-        if (!IsRelativeId(id) || directory == to) return;
-        const std::string absolute = ResolveResourceId(id, directory);
-        const std::filesystem::path relative =
-            std::filesystem::path{realName(absolute)}.lexically_relative(to);
-        id = relative.empty() ? absolute : relative.string();
+        if (auto* list = dynamic_cast<ExternalResources*>(&element)) list->TakeHome(above);
+        return &above;
     });
 }
 
-void ResolveResourceIds(DataSetElement& root, const std::string& rootDirectory)
+void PlaceDocument(DataSetBase& root, const std::string& directory)
 {
-    TakeInResources(root, rootDirectory, [](std::string& id, const std::string& directory) {
-        id = ResolveResourceId(id, directory);
+    const std::string real = RealDirectory(directory);
+    WalkWithDirectories(root, real, [&](DataSetElement& element, const std::string& above) {
+        if (auto* dataset = dynamic_cast<DataSetBase*>(&element)) dataset->SetPath(real);
+        return &above;
+    });
+    EnterResources(root, real);
+}
+
+void WriteResourceIdsFor(DataSetBase& root, const bool fullPaths, const std::string& readFrom,
+                         const bool relative)
+{
+    // A resource the program pushed in past its list has no directory: its
+    // id names a file of the working directory, as ExternalResource::Resolve
+    // opens it.
+    const std::string workingDirectory = FileUtilities::CurrentWorkingDirectory();
+    RealFileNames realName;
+    const auto written = [&](const std::string& id, const std::string& directory) {
+        if (fullPaths) return ResolveResourceId(id, directory);
+        if (!IsRelativeId(id) || directory == readFrom) return id;
+        const std::string absolute = ResolveResourceId(id, directory);
+        if (!relative) return absolute;
+        const std::filesystem::path path =
+            std::filesystem::path{realName(absolute)}.lexically_relative(readFrom);
+        return path.empty() ? absolute : path.string();
+    };
+
+    WalkWithDirectories(root, root.Path(), [&](DataSetElement& element, const std::string& above) {
+        const std::string* own = &above;
+        if (auto* dataset = dynamic_cast<DataSetBase*>(&element))
+            own = &dataset->Path();
+        else if (auto* resource = dynamic_cast<ExternalResource*>(&element))
+            own = resource->Directory().empty() ? &workingDirectory : &resource->Directory();
+        auto& attributes = element.Attributes();
+        if (const auto id = attributes.find("ResourceId");
+            &element != &root && id != attributes.end())
+            id->second = written(id->second, *own);
+        return own;
     });
 }
 

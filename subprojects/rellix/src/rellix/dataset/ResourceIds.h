@@ -1,12 +1,15 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 
 #include "rellix/dataset/DataSetElement.h"
 
 namespace Nuvora {
 namespace BAM {
+
+class DataSetBase;
+
 namespace internal {
 
 /// True for an id with a URI scheme other than "file" ("https://host/x.bam",
@@ -18,9 +21,10 @@ bool HasUriScheme(const std::string& id);
 /// not absolute (after a leading "file://"), of no other URI scheme.
 bool IsRelativeId(const std::string& id);
 
-/// The id resolved against the directory as FileUtilities::ResolvePath does
-/// (a leading "file://" dropped, absolute and empty ids as they are); an id
-/// with a URI scheme as it is.
+/// The one resolution of resource ids, for every reader, accessor and
+/// writer: the id resolved against the directory as
+/// FileUtilities::ResolvePath does (a leading "file://" dropped, absolute and
+/// empty ids as they are); an id with a URI scheme as it is.
 std::string ResolveResourceId(const std::string& id, const std::string& directory);
 
 /// The directory as the file system names it: absolute (a relative one
@@ -29,32 +33,34 @@ std::string ResolveResourceId(const std::string& id, const std::string& director
 /// normalised by its name alone.
 std::string RealDirectory(const std::string& directory);
 
-/// Called with a "ResourceId" value, which it may change, and the directory
-/// that the id is relative to.
-using ResourceIdVisitor = std::function<void(std::string& id, const std::string& directory)>;
+/// Gives the resources of a subtree that enters a resource list, the
+/// subtree's root included, their directories (see
+/// ExternalResource::Directory): each one that has none takes the directory
+/// of the nearest resource or dataset above it in the subtree, `directory`
+/// at the top. A resource that has one keeps it. Lists in the subtree take
+/// the directory of their place (ExternalResources::Home) when they have
+/// none. A loop rather than recursion: documents may nest deeply.
+void EnterResources(DataSetElement& subtree, const std::string& directory);
 
-/// Brings the resources of the tree (the root included) into a dataset:
-/// each one that has no directory yet takes the directory of the nearest
-/// resource above it, `directory` when there is none (see
-/// ExternalResource::Directory). Calls the visitor, when given, with every
-/// "ResourceId" below the root and the directory it is relative to: its
-/// resource's for a resource or a file index, else the nearest resource's
-/// above it, else `directory`. A loop rather than recursion: documents may
-/// nest deeply.
-void TakeInResources(DataSetElement& root, const std::string& directory,
-                     const ResourceIdVisitor& visit = {});
+/// Gives a document just read the directory it was read from: the path of
+/// its root and of every dataset below it, and the directory of every
+/// resource in it.
+void PlaceDocument(DataSetBase& root, const std::string& directory);
 
-/// Gives every relative "ResourceId" below the root (not the root's own: the
-/// writer treats that one as stored) the text that names the same file from
-/// the real directory `to`, as a document saved there names it: relative to
-/// `to` ("../run1/a.bam"), compared as real paths so that it holds when `to`
-/// is reached through a symbolic link; as stored when its directory is `to`.
-void RelocateResourceIds(DataSetElement& root, const std::string& rootDirectory,
-                         const std::string& to);
-
-/// Gives every "ResourceId" below the root its absolute form, resolved
-/// against its directory (ResolveResourceId).
-void ResolveResourceIds(DataSetElement& root, const std::string& rootDirectory);
+/// Rewrites every "ResourceId" below the root (not the root's own, which is
+/// written as stored) so that the document names the same files as the
+/// dataset does when it is read from `readFrom`, the real directory of the
+/// file it is saved as, or the working directory for a stream; a relative id
+/// is relative to its resource's directory, or for an element of no
+/// resource to its dataset's path. With full paths (path mode 0, unless the
+/// dataset was read from an XML file) every id is resolved. Otherwise an id
+/// whose directory is `readFrom` stays as stored; other relative ids are
+/// written relative to `readFrom` when `relative` (a file: "../run1/a.bam",
+/// compared as real paths so that it holds when the file's directory is
+/// reached through a symbolic link), else resolved (a stream, whose reader's
+/// working directory is not known).
+void WriteResourceIdsFor(DataSetBase& root, bool fullPaths, const std::string& readFrom,
+                         bool relative);
 
 }  // namespace internal
 }  // namespace BAM

@@ -58,36 +58,40 @@ TEST(ResourceIdsTest, ResolvedIdsAreFullPathsOfTheirResourcesFiles)
     };
     for (const Case& c : cases) {
         SubreadSet root = RootWithIds(c.id, c.directory);
-        internal::ResolveResourceIds(root, root.Path());
+        internal::WriteResourceIdsFor(root, true, "/elsewhere", true);
         EXPECT_EQ(IdsBelow(root), std::vector<std::string>(3, c.resolved))
             << c.id << " in " << c.directory;
         EXPECT_EQ(root.ResourceId(), c.id);
     }
 }
 
-TEST(ResourceIdsTest, RelocatedIdsAreRelativeToTheNewDirectory)
+TEST(ResourceIdsTest, IdsOfOtherDirectoriesAreRelativeToAFileAndFullPathsOnAStream)
 {
     struct Case {
         std::string id;
         std::string from;
         std::string to;
-        std::string relocated;
+        std::string inFile;
+        std::string onStream;
     };
     const Case cases[]{
-        {"a.bam", "/data/x", "/elsewhere", "../data/x/a.bam"},
-        {"sub/../a.bam", "/data", "/data/deeper", "../a.bam"},
-        {"a.bam", "data", "elsewhere/y", "../../data/a.bam"},
-        {"a.bam", "/data/x", "/elsewhere/../data", "x/a.bam"},
-        {"/abs/a.bam", "/data", "/elsewhere", "/abs/a.bam"},
-        {"s3://bucket/a.bam", "/data", "/elsewhere", "s3://bucket/a.bam"},
-        {"./a.bam", "/data", "/data/", "./a.bam"},
+        {"a.bam", "/data/x", "/elsewhere", "../data/x/a.bam", "/data/x/a.bam"},
+        {"sub/../a.bam", "/data", "/data/deeper", "../a.bam", "/data/sub/../a.bam"},
+        {"a.bam", "data", "elsewhere/y", "../../data/a.bam",
+         internal::RealDirectory("data") + "/a.bam"},
+        {"a.bam", "/data/x", "/elsewhere/../data", "x/a.bam", "/data/x/a.bam"},
+        {"/abs/a.bam", "/data", "/elsewhere", "/abs/a.bam", "/abs/a.bam"},
+        {"s3://bucket/a.bam", "/data", "/elsewhere", "s3://bucket/a.bam", "s3://bucket/a.bam"},
+        {"./a.bam", "/data", "/data/", "./a.bam", "./a.bam"},
     };
     for (const Case& c : cases) {
-        SubreadSet root = RootWithIds(c.id, c.from);
-        internal::RelocateResourceIds(root, root.Path(), internal::RealDirectory(c.to));
-        EXPECT_EQ(IdsBelow(root), std::vector<std::string>(3, c.relocated))
-            << c.id << " from " << c.from << " to " << c.to;
-        EXPECT_EQ(root.ResourceId(), c.id);
+        for (const bool file : {true, false}) {
+            SubreadSet root = RootWithIds(c.id, c.from);
+            internal::WriteResourceIdsFor(root, false, internal::RealDirectory(c.to), file);
+            EXPECT_EQ(IdsBelow(root), std::vector<std::string>(3, file ? c.inFile : c.onStream))
+                << c.id << " from " << c.from << " to " << c.to << (file ? ", file" : ", stream");
+            EXPECT_EQ(root.ResourceId(), c.id);
+        }
     }
 }
 

@@ -11,9 +11,11 @@
 
 #include "rellix/dataset/Collections.h"
 #include "rellix/dataset/ElementKind.h"
+#include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlSyntax.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/files/StringUtilities.h"
 #include "rellix/xml/XmlGate.h"
 
@@ -319,6 +321,8 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
     KeepNamespaces(*root, rootNode, *scope);
     for (const pugi::xml_node& child : rootNode.children())
         if (IsNamedElement(child)) ReadSubtree(child, *root, scope);
+    internal::PlaceDocument(*root, fileName.empty() ? FileUtilities::CurrentWorkingDirectory()
+                                                    : FileUtilities::DirectoryOf(fileName));
     return root;
 }
 

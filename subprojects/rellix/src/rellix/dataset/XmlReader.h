@@ -34,9 +34,12 @@ public:
     /// without its option for huge documents; the gate refuses deeper ones.
     static constexpr size_t MaxDepth = 256;
 
-    /// Reads the stream to its end.
+    /// Reads the stream to its end. The document's directory (the path of
+    /// its datasets, the directory of its resources) is the working
+    /// directory.
     static std::unique_ptr<DataSetBase> FromStream(std::istream& in);
-    /// As above; failures name the file the stream reads.
+    /// As above, for the stream of a file: failures name it, and the
+    /// document's directory is the file's.
     static std::unique_ptr<DataSetBase> FromStream(std::istream& in, const std::string& fileName);
 
     /// Builds the element of the node with its subtree and appends it to the

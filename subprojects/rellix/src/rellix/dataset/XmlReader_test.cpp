@@ -126,7 +126,7 @@ TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFileAndLine)
         std::string body;  // from line 2, below the root's start tag
         std::string fault;
         int line = 2;
-        std::string prolog;  // before the root
+        std::string prolog = {};  // before the root
     };
     const std::vector<Case> cases{
         // Character references to characters XML forbids.

@@ -11,9 +11,11 @@
 
 #include <pugixml.hpp>
 
+#include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/ResourceIds.h"
 #include "rellix/dataset/XmlReader.h"
 #include "rellix/dataset/XmlSyntax.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/xml/XmlGate.h"
 
 namespace Nuvora {
@@ -108,10 +110,8 @@ bool IsReservedPrefix(const std::string& prefix)
 // each with the namespace declarations in force where it is written.
 class DocumentWriter {
 public:
-    DocumentWriter(const DataSetBase& dataset, const int32_t pathMode)
-        : dataset_{dataset},
-          table_{dataset.Namespaces()},
-          resolveIds_{!dataset.ReadFromXmlFile() && pathMode == 0}
+    explicit DocumentWriter(const DataSetBase& dataset)
+        : dataset_{dataset}, table_{dataset.Namespaces()}
     {
     }
 
@@ -199,15 +199,7 @@ private:
         Scope declared;
         for (const auto& [attribute, value] : element.Attributes()) {
             if (attribute.empty()) continue;
-            const std::string written = (resolveIds_ && attribute == "ResourceId")
-                                            ? internal::ResolveResourceId(value, dataset_.Path())
-                                            : value;
-            if (std::string fault = internal::XmlSyntax::TextFault(written); !fault.empty())
-                throw std::runtime_error{
-                    "[rellix] XML writer ERROR: cannot write the value of "
-                    "attribute " +
-                    attribute + " of element " + element.QualifiedLabel() + ": " + fault};
-            node.append_attribute(attribute.c_str()).set_value(written.c_str());
+            node.append_attribute(attribute.c_str()).set_value(value.c_str());
             if (const auto prefix = DeclaredPrefix(attribute)) declared[*prefix] = value;
         }
         if (!declared.empty()) scope = NewScope(scope, declared);
@@ -511,7 +503,6 @@ private:
 
     const DataSetBase& dataset_;
     const NamespaceTable& table_;
-    const bool resolveIds_;
     std::vector<Pending> pending_;
     std::vector<Scope> scopes_;  // the root's first
     std::map<std::string, RootDeclaration> rootDeclarations_;
@@ -540,19 +531,48 @@ std::string XmlWriter::PrefixOf(const std::string& name)
     return (colon == std::string::npos || colon == 0) ? std::string{} : name.substr(0, colon);
 }
 
-void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode)
+namespace {
+
+// The document's text, once the gate has read it: only what the reader takes
+// back is written.
+std::string GatedText(const pugi::xml_document& document)
 {
-    pugi::xml_document document;
-    DocumentWriter{dataset, pathMode}.Write(document);
     std::ostringstream text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    const std::string written = std::move(text).str();
-    // Only what the reader takes back is written.
-    if (const std::optional<XmlFault> fault = XmlGate::Check(written))
+    std::string xml = std::move(text).str();
+    if (const std::optional<XmlFault> fault = XmlGate::Check(xml))
         throw std::runtime_error{
             "[rellix] XML writer ERROR: cannot write a document that XML parsers refuse\n  line: " +
             std::to_string(fault->line) + "\n  reason: " + fault->reason};
-    out << written;
+    return xml;
+}
+
+// The document as read back from the directory readFrom (see
+// internal::WriteResourceIdsFor).
+void WriteDocument(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode,
+                   const std::string& readFrom, const bool relative)
+{
+    // The ids are written from a copy, so that the dataset is not changed.
+    DataSetBase written{dataset};
+    internal::DeepenChildren(written);
+    internal::WriteResourceIdsFor(written, !dataset.ReadFromXmlFile() && pathMode == 0, readFrom,
+                                  relative);
+    pugi::xml_document document;
+    DocumentWriter{written}.Write(document);
+    out << GatedText(document);
+}
+
+}  // namespace
+
+void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode)
+{
+    WriteDocument(dataset, out, pathMode, FileUtilities::CurrentWorkingDirectory(), false);
+}
+
+void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode,
+                         const std::string& fileDirectory)
+{
+    WriteDocument(dataset, out, pathMode, fileDirectory, true);
 }
 
 void XmlWriter::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,

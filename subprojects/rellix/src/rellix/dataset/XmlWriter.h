@@ -57,12 +57,20 @@ namespace BAM {
 /// stream's own state is not examined.
 class XmlWriter {
 public:
-    /// Path mode 0 writes every "ResourceId" below the root resolved against
-    /// the dataset's path, unless the dataset was read from an XML file; any
-    /// other mode writes them as stored. Throws std::runtime_error for an
+    /// Every "ResourceId" below the root names the file its resource names
+    /// (relative ids are relative to their resource's directory,
+    /// ExternalResource::Directory): path mode 0 writes them resolved, unless
+    /// the dataset was read from an XML file; otherwise an id is written as
+    /// stored when its directory is the working directory, which a reader of
+    /// the stream resolves it against, and resolved when it is not (see
+    /// internal::WriteResourceIdsFor). Throws std::runtime_error for an
     /// unnamed root, a tree too deep, a prefix whose namespace nothing names,
     /// a name or text that cannot be written and a text the gate refuses.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
+    /// As above, for a file saved in the real directory `fileDirectory`: ids
+    /// whose directory is another are written relative to it.
+    static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode,
+                         const std::string& fileDirectory);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
                          int32_t pathMode);
 

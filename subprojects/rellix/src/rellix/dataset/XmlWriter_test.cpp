@@ -15,6 +15,7 @@
 #include "rellix/dataset/DeepCopy.h"
 #include "rellix/dataset/TypedDataSets.h"
 #include "rellix/dataset/XmlReader.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/testing/ExpandedNames.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/TempDirectory.h"
@@ -161,25 +162,37 @@ TEST(XmlWriterTest, UnknownNamespaceDeclarationsLendNoPrefix)
     EXPECT_EQ(xml.find("xsi:Note"), std::string::npos);
 }
 
-TEST(XmlWriterTest, ResourceIdsAreResolvedInPathModeZero)
+TEST(XmlWriterTest, ResourceIdsNameTheirFilesFromTheStreamsWorkingDirectory)
 {
+    // Path mode 0 resolves every id; otherwise a relative id of another
+    // directory than the working one, which a reader of the stream resolves
+    // it against, is resolved and every other id written as stored.
+    const std::string cwd = Nuvora::BAM::FileUtilities::CurrentWorkingDirectory();
     struct Case {
+        std::string directory;
         std::string stored;
-        std::string written;
+        std::string resolved;
+        std::string asStored;  // path mode 1, or read from XML
     };
-    for (const Case& c : std::vector<Case>{{"sub/a.bam", "/data/sub/a.bam"},
-                                           {"./a.bam", "/data/a.bam"},
-                                           {"file:///x/a.bam", "/x/a.bam"},
-                                           {"/abs/a.bam", "/abs/a.bam"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"/data", "sub/a.bam", "/data/sub/a.bam", "/data/sub/a.bam"},
+             {"/data", "./a.bam", "/data/a.bam", "/data/a.bam"},
+             {"/data", "file:///x/a.bam", "/x/a.bam", "file:///x/a.bam"},
+             {"/data", "/abs/a.bam", "/abs/a.bam", "/abs/a.bam"},
+             {cwd, "sub/a.bam", cwd + "/sub/a.bam", "sub/a.bam"},
+         }) {
         SubreadSet dataset;
-        dataset.SetPath("/data");
+        dataset.SetPath(c.directory);
         dataset.ResourceId("root.bam");
         dataset.ExternalResources().Add(ExternalResource{"t", c.stored});
-        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"" + c.written + "\""), std::string::npos);
-        EXPECT_NE(Write(dataset, 1).find("ResourceId=\"" + c.stored + "\""), std::string::npos);
+        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"" + c.resolved + "\""), std::string::npos)
+            << c.stored;
+        EXPECT_NE(Write(dataset, 1).find("ResourceId=\"" + c.asStored + "\""), std::string::npos)
+            << c.stored;
         EXPECT_NE(Write(dataset, 0).find("ResourceId=\"root.bam\""), std::string::npos);
         dataset.SetReadFromXmlFile(true);
-        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"" + c.stored + "\""), std::string::npos);
+        EXPECT_NE(Write(dataset, 0).find("ResourceId=\"" + c.asStored + "\""), std::string::npos)
+            << c.stored;
     }
 }
 

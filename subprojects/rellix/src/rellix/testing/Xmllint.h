@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "rellix/testing/TempDirectory.h"
+
+namespace Nuvora {
+namespace BAM {
+namespace testing {
+
+/// What xmllint says of the file, run with --noout: empty when it reads the
+/// file as well-formed, namespace-well-formed XML.
+inline std::string XmllintSays(const std::string& file)
+{
+    const std::string said = file + ".xmllint";
+    const int status =
+        std::system(("xmllint --noout '" + file + "' > '" + said + "' 2>&1").c_str());
+    std::string text = ReadFile(said);
+    std::remove(said.c_str());
+    if (status != 0 && text.empty()) text = "xmllint failed";
+    return text;
+}
+
+}  // namespace testing
+}  // namespace BAM
+}  // namespace Nuvora
