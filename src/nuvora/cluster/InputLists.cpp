@@ -97,12 +97,12 @@ std::string ListEntryPlace(const std::string& listName, size_t index)
 
 std::vector<std::string> ExpandInputFiles(const std::string& path)
 {
+    if (EndsWithAny(path, {"fasta", "fa", "fastq", "fq"})) return {path};
     if (IsFileList(path)) {
         auto files = ReadFileList(path);
         CheckFilesReadable(files, path);
         return files;
     }
-    if (EndsWithAny(path, {"fasta", "fa", "fastq", "fq"})) return {path};
     throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " + Quoted(path));
 }
 

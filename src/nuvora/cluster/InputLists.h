@@ -57,9 +57,9 @@ void ForEachInputFile(const std::string& input, Visit&& visit)
 /// Checks the files of a guide-input or read-input argument before any work;
 /// `kind` ("Guide", "Read") names the input in messages. Throws
 /// std::runtime_error naming a path that holds a blank, a tab or a line
-/// break: the read information table separates its fields with blanks and
-/// could not hold it. Logs a WARN naming a list file that lists no file (the
-/// run goes on). Also fails as ExpandInputFiles does.
+/// break (and its list and line, AtInputFile): the read information table
+/// separates its fields with blanks and could not hold it. Logs a WARN naming a list file that
+/// lists no file (the run goes on). Also fails as ExpandInputFiles does.
 void CheckInputFiles(const std::string& input, const std::string& kind);
 
 /// The entries of a list file, in file order; an empty file gives none.
