@@ -25,11 +25,11 @@ int32_t IndexedRecordCount(const std::string& file)
 {
     if (HasFastaEnding(file)) {
         const BAM::IndexedFastaReader reader{file};
-        reader.CheckRecordHeaders();
+        reader.CheckRecordBounds();
         return reader.NumSequences();
     }
     const BAM::IndexedFastqReader reader{file};
-    reader.CheckRecordHeaders();
+    reader.CheckRecordBounds();
     return static_cast<int32_t>(reader.NumSequences());
 }
 
@@ -116,7 +116,8 @@ void WarnGuidesWithoutUniqueKmers(const GuideInfo& guides)
 int32_t CountGuideSequences(const std::string& guideInput)
 {
     int32_t count = 0;
-    for (const auto& file : ExpandInputFiles(guideInput)) count += IndexedRecordCount(file);
+    ForEachInputFile(guideInput,
+                     [&count](const std::string& file) { count += IndexedRecordCount(file); });
     return count;
 }
 
@@ -136,7 +137,7 @@ std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideIn
     int32_t guide = 1;
     std::string bases;
     std::vector<Tessel::Kmer> kmers;
-    for (const auto& file : ExpandInputFiles(guideInput)) {
+    ForEachInputFile(guideInput, [&](const std::string& file) {
         const int32_t indexed = IndexedRecordCount(file);
         int32_t inFile = 0;
         ForEachSequence(file, [&](const std::string& name, const std::string& sequence) {
@@ -159,7 +160,7 @@ std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideIn
             ++guide;
         });
         CheckIndexMatches(file, indexed, inFile);
-    }
+    });
     NUVORA_LOG_AS("GraphProcessing", Logging::LogLevel::INFO)
         << (guide - 1) << " sequence entries.";
     return names;

@@ -173,7 +173,7 @@ TEST(GuideInfoTest, RefusesEmptyGroupsAndStaleIndexes)
     };
     const Case cases[] = {
         {fasta + ">g4\nTTGACC\n", fai, staleCount("3")},
-        {">g1\nACGTACGTACGTACGTAC\n", fai, staleRecord("g3")},
+        {">g1\nACGTACGTACGTACGTAC\n", fai, staleRecord("g1")},
         // Shorter than the index says: refused before anything is read.
         {">g1\nACGTACGT\n", fai,
          "[rellix] FAI index ERROR: " + stale +
@@ -210,7 +210,8 @@ TEST(GuideInfoTest, RefusesIdenticalGuidesOnEitherStrandNamingBoth)
     const auto second = WriteIndexedFasta(dir, "b.fasta", {{"g2|B", reverse}});
     const auto fofn = dir.Write("guides.fofn", first + "\n" + second + "\n");
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { Guides(fofn, 11, false); }),
-              "Guide records \"g1|A\" (in \"" + first + "\") and \"g2|B\" (in \"" + second +
+              fofn + ", line 2: Guide records \"g1|A\" (in \"" + first + "\") and \"g2|B\" (in \"" +
+                  second +
                   "\") have the same sequence, one as the reverse complement of the other: reads "
                   "could not tell them apart. Remove one of them.");
 }

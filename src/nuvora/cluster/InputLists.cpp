@@ -35,11 +35,6 @@ bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suf
     return false;
 }
 
-bool IsFileList(const std::string& path)
-{
-    return path.ends_with("fofn");
-}
-
 /// What a message calls a character that no input path may hold.
 std::string CharacterName(char c)
 {
@@ -71,6 +66,17 @@ std::string Escaped(const std::string& path)
     return text;
 }
 
+/// Refuses a path that the read information table could not hold.
+void CheckPathCharacters(const std::string& file, const std::string& kind)
+{
+    const size_t at = file.find_first_of(" \t\n\r");
+    if (at == std::string::npos) return;
+    throw std::runtime_error(kind + " file path contains a " + CharacterName(file[at]) + ": " +
+                             Quoted(Escaped(file)) +
+                             "; input file paths may hold no blank, tab or line break (the "
+                             "read information table separates its fields with blanks).");
+}
+
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
@@ -78,6 +84,16 @@ bool IsDirectory(const std::string& path)
 }
 
 }  // namespace
+
+bool IsFileList(const std::string& input)
+{
+    return !EndsWithAny(input, {"fasta", "fa", "fastq", "fq"}) && input.ends_with("fofn");
+}
+
+std::string ListEntryPlace(const std::string& listName, size_t index)
+{
+    return LineOf(listName, index + 1);
+}
 
 std::vector<std::string> ExpandInputFiles(const std::string& path)
 {
@@ -100,14 +116,8 @@ void CheckInputFiles(const std::string& input, const std::string& kind)
         NUVORA_LOG_AS("KivRunner", Logging::LogLevel::WARN)
             << kind << " input list " << Quoted(input) << " lists no file.";
     }
-    for (const auto& file : files) {
-        const size_t at = file.find_first_of(" \t\n\r");
-        if (at == std::string::npos) continue;
-        throw std::runtime_error(kind + " file path contains a " + CharacterName(file[at]) + ": " +
-                                 Quoted(Escaped(file)) +
-                                 "; input file paths may hold no blank, tab or line break (the "
-                                 "read information table separates its fields with blanks).");
-    }
+    for (size_t i = 0; i < files.size(); ++i)
+        AtInputFile(input, i, [&] { CheckPathCharacters(files[i], kind); });
 }
 
 std::vector<std::string> ReadFileList(const std::string& path)
@@ -147,7 +157,7 @@ void CheckFilesReadable(const std::vector<std::string>& paths, const std::string
 {
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
-        const auto where = [&] { return listName.empty() ? "" : LineOf(listName, i + 1); };
+        const auto where = [&] { return listName.empty() ? "" : ListEntryPlace(listName, i); };
         if (!std::ifstream{path})
             throw std::runtime_error(where() + "Unable to open: " + Utility::Excerpt(path));
         if (IsDirectory(path)) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <istream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -18,12 +21,48 @@ std::vector<std::string> ExpandInputFiles(const std::string& path);
 /// The same files without checking that those of a list can be read.
 std::vector<std::string> NamedInputFiles(const std::string& path);
 
+/// Whether a guide-input or read-input argument names a list file (it ends
+/// in "fofn" and in none of the sequence file endings).
+bool IsFileList(const std::string& input);
+
+/// Where entry `index` (from 0) of a list stands, for messages:
+/// "reads.fofn, line 3: " (entry i is on line i + 1, as ReadFofnLines
+/// returns them).
+std::string ListEntryPlace(const std::string& listName, size_t index);
+
+/// Runs work() on the file of entry `index` of the files of `input`
+/// (ExpandInputFiles) and returns what it returns. When `input` is a list,
+/// an error that leaves work() is thrown again as std::runtime_error with
+/// the list and the line before its text (ListEntryPlace), so that whatever
+/// goes wrong with a listed file says where it was listed.
+template <typename Work>
+decltype(auto) AtInputFile(const std::string& input, size_t index, Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!IsFileList(input)) throw;
+        throw std::runtime_error(ListEntryPlace(input, index) + e.what());
+    }
+}
+
+/// Calls visit(file) for every file of a guide-input or read-input argument,
+/// in order, each under AtInputFile.
+template <typename Visit>
+void ForEachInputFile(const std::string& input, Visit&& visit)
+{
+    const std::vector<std::string> files = ExpandInputFiles(input);
+    for (size_t i = 0; i < files.size(); ++i) AtInputFile(input, i, [&] { visit(files[i]); });
+}
+
 /// Checks the files of a guide-input or read-input argument before any work;
 /// `kind` ("Guide", "Read") names the input in messages. Throws
 /// std::runtime_error naming a path that holds a blank, a tab or a line
-/// break: the read information table separates its fields with blanks and
-/// could not hold it. Logs a WARN naming a list file that lists no file (the
-/// run goes on). Also fails as ExpandInputFiles does.
+/// break (and its list and line, AtInputFile): the read information table
+/// separates its fields with blanks and could not hold it. Logs a WARN naming a list file that
+/// lists no file (the run goes on). Also fails as ExpandInputFiles does.
 void CheckInputFiles(const std::string& input, const std::string& kind);
 
 /// The entries of a list file, in file order; an empty file gives none.

@@ -133,7 +133,8 @@ TEST(InputListsTest, InputPathsTheReadTableCouldNotHoldAreRefused)
          "Guide file path contains a blank: \"" + dir.File("my guides.fasta") + "\"" + rule},
         // A list may hold a tab, not a blank.
         {dir.Write("tab.fofn", dir.File("my\treads.fastq") + "\n"), "Read",
-         "Read file path contains a tab: \"" + dir.File("my\\treads.fastq") + "\"" + rule},
+         dir.File("tab.fofn") + ", line 1: Read file path contains a tab: \"" +
+             dir.File("my\\treads.fastq") + "\"" + rule},
     };
     for (const auto& [path, kind, error] : table)
         EXPECT_EQ(Error([&] { CheckInputFiles(path, kind); }), error);

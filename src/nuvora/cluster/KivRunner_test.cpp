@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -224,6 +225,135 @@ TEST(KivRunnerTest, NamesTheReadTableCouldNotHoldAreRefused)
     EXPECT_EQ(readInfo.at(readName).guide, "locusB");
 }
 
+TEST(KivRunnerTest, RecordsThatChangedUnderTheirIndexAreRefused)
+{
+    const TwoLoci fixture;
+    std::mt19937 random{11};
+    const auto a = RandomBases(random, 500);  // the fixture's guides
+    const auto b = RandomBases(random, 500);
+    const auto& dir = fixture.dir;
+    const std::string more = RandomBases(random, 100);
+    // Reads of both loci; the last one is fetched by every run.
+    const auto reads = [&](const std::string& lastName, const std::string& lastBases) {
+        return std::vector<Record>{{"ra1", a.substr(10, 450)},
+                                   {"rb1", b},
+                                   {"rnd1", RandomBases(random, 400)},
+                                   {"rb2", b.substr(0, 480)},
+                                   {lastName, lastBases}};
+    };
+    const auto index = [](const std::string& file) { return "[rellix] FAI index ERROR: " + file; };
+    const auto stale = [&](const std::string& file, const std::string& record) {
+        return index(file) + ".fai: record " + record + " does not match " + file +
+               "; the index is stale: rebuild it (samtools faidx / samtools fqidx)";
+    };
+    struct Change {
+        std::string what;
+        std::vector<Record> reads;  ///< the read file as changed
+        bool bgzip;
+        /// The error that names the read file (as given, or in a list).
+        std::function<std::string(const std::string& file, const std::string& list)> error;
+    };
+    const std::vector<Change> readChanges{
+        {"the last read grown by 100 bases", reads("ra2", a + more), false,
+         [&](const std::string& file, const std::string&) { return stale(file, "ra2"); }},
+        {"the last read grown, bgzip", reads("ra2", a + more), true,
+         [&](const std::string& file, const std::string&) { return stale(file, "ra2"); }},
+        {"the last read shrunk by 100 bases", reads("ra2", a.substr(0, 400)), false,
+         [&](const std::string& file, const std::string&) {
+             return index(file) + ".fai, line 5: the record's 500 bases";
+         }},
+        {"the last read shrunk, bgzip", reads("ra2", a.substr(0, 400)), true,
+         [&](const std::string& file, const std::string& list) {
+             return list + ", line 1: " + index(file) + ".fai, line 5: the record's 500 bases";
+         }},
+        {"the last read renamed", reads("rA2", a), false,
+         [&](const std::string& file, const std::string&) { return stale(file, "rA2"); }},
+    };
+    const auto out = dir.File("out");
+    const auto expectRefused = [&](const std::string& guides, const std::string& readInput,
+                                   const std::string& error, const std::string& what) {
+        const auto run = RunCluster(dir, {guides, readInput, out});
+        EXPECT_EQ(run.status, 1) << what << "\n" << run.err;
+        EXPECT_NE(run.err.find("tovra cluster ERROR: " + error), std::string::npos) << what << "\n"
+                                                                                    << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out + "_read_info.txt")) << what;
+    };
+    int made = 0;
+    for (const auto& change : readChanges) {
+        const auto stem = dir.File("changed" + std::to_string(++made));
+        const auto plain = WriteFastq(dir, stem + ".fastq", reads("ra2", a));
+        const auto file = change.bgzip ? plain + ".gz" : plain;
+        const auto compress = [&] {
+            if (change.bgzip)
+                Nuvora::BAM::testing::RunCommand("bgzip --force --index '" + plain + "'");
+        };
+        compress();
+        Nuvora::BAM::FaiIndex::Create(file);
+        WriteFastq(dir, plain, change.reads);
+        compress();  // a fresh ".gzi", the old ".fai"
+        // A compressed file is only taken from a list.
+        const auto list = dir.Write(stem + ".fofn", file + "\n");
+        expectRefused(fixture.guides, change.bgzip ? list : file, change.error(file, list),
+                      change.what);
+    }
+
+    const std::vector<std::pair<std::string, std::string>> guideChanges{
+        {"the last guide grown by 100 bases", b + more},
+        {"the last guide shrunk by 100 bases", b.substr(0, 400)},
+    };
+    for (const auto& [what, last] : guideChanges) {
+        const auto guides = WriteIndexedFasta(dir, "changed" + std::to_string(++made) + ".fasta",
+                                              {{"a_1|locusA", a}, {"b_1|locusB", b}});
+        dir.Write(guides, ">a_1|locusA\n" + a + "\n>b_1|locusB\n" + last + "\n");
+        const bool grown = last.size() > b.size();
+        expectRefused(guides, fixture.reads,
+                      grown ? stale(guides, "b_1|locusB")
+                            : index(guides) + ".fai, line 2: the record's 500 bases",
+                      what);
+    }
+}
+
+TEST(KivRunnerTest, ErrorsAboutAListedFileNameTheListAndTheLine)
+{
+    const TwoLoci fixture;
+    const auto& dir = fixture.dir;
+    // A path of 4,095 bytes opens, but its index's name is too long for the system.
+    const auto longPath = std::string(4095 - fixture.reads.size(), '/') + fixture.reads;
+    const auto unindexed = dir.Write("unindexed.fasta", ">g\nACGTACGTACGT\n");
+    const auto staleGuides =
+        WriteIndexedFasta(dir, "stale.fasta", {{"g1|x", "ACGTACGTACGT"}, {"g2|y", "TTGCATTGCA"}});
+    dir.Write(staleGuides, ">g1|x\nACGTACGTACGT\n>g2|y\nTTGCATTGCAAAAA\n");
+    const auto longName = WriteFastq(dir, "longname.fastq", {{std::string(4097, 'r'), "ACGT"}});
+    Nuvora::BAM::FaiIndex::Create(longName);
+    struct Case {
+        std::string what;
+        bool guideList;  ///< the entry is the second of a guide list, else of a read list
+        std::string entry, error;
+    };
+    const std::vector<Case> table{
+        {"a read path of 4,095 bytes", false, longPath,
+         "[rellix] FASTQ index ERROR: could not open index file:\n  FAI file: "},
+        {"a read name longer than a read table field", false, longName,
+         "The name of record 1 of \"" + longName + "\" has 4097 bytes"},
+        {"a guide file without its index", true, unindexed,
+         "[rellix] FASTA reader ERROR: could not load FAI index data:"},
+        {"a guide file grown under its index", true, staleGuides,
+         "[rellix] FAI index ERROR: " + staleGuides + ".fai: record g2|y does not match"},
+    };
+    int made = 0;
+    for (const auto& [what, guideList, entry, error] : table) {
+        const auto list = dir.Write("list" + std::to_string(++made) + ".fofn",
+                                    (guideList ? fixture.guides : fixture.reads) + "\n" + entry);
+        const auto run = RunCluster(dir, {guideList ? list : fixture.guides,
+                                          guideList ? fixture.reads : list, dir.File("out")});
+        EXPECT_EQ(run.status, 1) << what << "\n" << run.err;
+        EXPECT_NE(run.err.find("tovra cluster ERROR: " + list + ", line 2: " + error),
+                  std::string::npos)
+            << what << "\n"
+            << run.err;
+    }
+}
+
 TEST(KivRunnerTest, AnUnreadableGuideFileIsNamedAsItself)
 {
     const TwoLoci fixture;
@@ -369,7 +499,8 @@ TEST(KivRunnerTest, DamagedReadIndexesStopTheRunBeforeAnyReadIsAssigned)
             const auto run = RunCluster(fixture.dir, {"--skip-consensus", "--log-level", "INFO",
                                                       fixture.guides, fofn, stem + "_out"});
             EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
-            EXPECT_NE(run.err.find("tovra cluster ERROR: [rellix] FAI index ERROR: " + file +
+            EXPECT_NE(run.err.find("tovra cluster ERROR: " + fofn +
+                                   ", line 1: [rellix] FAI index ERROR: " + file +
                                    ".fai, line 2: " + damage.what),
                       std::string::npos)
                 << run.err;
@@ -418,9 +549,10 @@ TEST(KivRunnerTest, DamagedGziStopsTheRunBeforeAnyReadIsAssigned)
         const auto fofn = fixture.dir.Write(stem + ".fofn", fixture.reads + "\n" + file + "\n");
         const auto run = RunCluster(fixture.dir, {fixture.guides, fofn, stem + "_out"});
         EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
-        EXPECT_NE(run.err.find("tovra cluster ERROR: [rellix] GZI index ERROR: " + file +
-                               ".gzi: " + damage.what),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err.find("tovra cluster ERROR: " + fofn +
+                         ", line 2: [rellix] GZI index ERROR: " + file + ".gzi: " + damage.what),
+            std::string::npos)
             << run.err;
         EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(stem + "_out_read_info.txt"));

@@ -74,6 +74,7 @@ Tessel::KnockGraph BuildKFG(const std::string& readFile, ReadsByName& reads, int
         const BAM::IndexedFastaReader reader{readFile};
         for (auto& [name, read] : reads) {
             read.meanQv = -1.0f;
+            reader.CheckListed(name);
             add(read, reader.Subsequence(name, 0, reader.SequenceLength(name)));
         }
         return graph;

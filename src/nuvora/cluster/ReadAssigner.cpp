@@ -168,13 +168,14 @@ std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::stri
         const uint64_t workers = std::max<uint64_t>(numThreads, 1);
         Parallel::FireAndForget pool{workers, 2 * workers};
         for (size_t i = 0; i < tasks.size(); ++i) {
-            pool.Submit([&tasks, &log, &guides, &names, noHpc, kmerSize, i] {
+            pool.Submit([&tasks, &log, &guides, &names, &readInput, noHpc, kmerSize, i] {
                 FileTask& task = tasks[i];
                 if (!log.AfterFailure(i)) {
                     const Logging::LogCapture::Scope scope{log.Lines(i)};
                     try {
                         ReadAssigner assign{guides, names, noHpc, kmerSize};
-                        task.result = AssignReadFile(*task.file, assign);
+                        task.result = AtInputFile(
+                            readInput, i, [&] { return AssignReadFile(*task.file, assign); });
                     } catch (...) {
                         task.failure = std::current_exception();
                     }

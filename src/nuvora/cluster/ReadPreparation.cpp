@@ -24,6 +24,7 @@ std::map<int32_t, int32_t> CountRoundedLengths(const ReadsByName& reads)
 
 PreparedRead FetchRead(BAM::IndexedFastqReader& reader, const std::string& name)
 {
+    reader.CheckListed(name);
     const uint64_t length = reader.SequenceLength(name);
     const auto end = static_cast<int32_t>(
         std::min<uint64_t>(length, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));

@@ -24,7 +24,8 @@ struct PreparedRead {
 };
 
 /// Fetches the whole record of the named read (one fetch) and takes its mean
-/// quality. Throws the reader's errors.
+/// quality. The name was read from the file, so one its index does not list
+/// is the reader's stale-index error. Throws the reader's errors.
 PreparedRead FetchRead(BAM::IndexedFastqReader& reader, const std::string& name);
 
 /// The quality values summed in single precision, divided by their number.

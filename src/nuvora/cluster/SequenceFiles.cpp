@@ -69,22 +69,22 @@ void CheckSequenceRecord(const std::string& file, uint64_t number, const std::st
 
 void CheckIndexedNames(const std::string& input)
 {
-    for (const auto& file : ExpandInputFiles(input)) {
+    ForEachInputFile(input, [](const std::string& file) {
         const std::vector<std::string> names = HasFastaEnding(file)
                                                    ? BAM::IndexedFastaReader{file}.Names()
                                                    : BAM::IndexedFastqReader{file}.Names();
         for (size_t row = 0; row < names.size(); ++row) CheckRecordName(file, row + 1, names[row]);
-    }
+    });
 }
 
 void CheckIndexedReadFiles(const std::string& readInput, bool consensus)
 {
-    for (const auto& file : ExpandInputFiles(readInput)) {
+    ForEachInputFile(readInput, [consensus](const std::string& file) {
         if (!consensus && HasFastaEnding(file))
             BAM::IndexedFastaReader{file};
         else
             BAM::IndexedFastqReader{file};
-    }
+    });
 }
 
 }  // namespace Selvo

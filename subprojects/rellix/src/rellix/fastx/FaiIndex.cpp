@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "rellix/files/ErrnoReason.h"
+#include "rellix/files/FileExtensions.h"
 #include "rellix/files/StringUtilities.h"
 #include "utility/BoundedLineReader.h"
 #include "utility/StringUtils.h"
@@ -144,6 +145,16 @@ void CheckInside(const char* what, uint64_t start, const FaiEntry& entry, uint64
     }
 }
 
+/// "FASTQ" for the index of a file with a FASTQ extension (the index file's
+/// name without ".fai"), else "FASTA": an error says which kind of file it
+/// is about.
+const char* IndexKind(const std::string& faiFilename)
+{
+    const std::string_view data = std::string_view{faiFilename}.substr(
+        0, faiFilename.ends_with(".fai") ? faiFilename.size() - 4 : faiFilename.size());
+    return HasFastqExtension(std::string{data}) ? "FASTQ" : "FASTA";
+}
+
 /// Reads the index line by line: each line whose name `wanted` takes is
 /// checked and handed to `add` with its place in the file; the others are
 /// passed over once their name (the text before the first tab) is read.
@@ -154,7 +165,7 @@ void ForEachIndexLine(const std::string& faiFilename, const Wanted& wanted, cons
     std::ifstream in{faiFilename};
     if (!in) {
         std::ostringstream msg;
-        msg << "[rellix] FASTA index ERROR: could not open index file:\n"
+        msg << "[rellix] " << IndexKind(faiFilename) << " index ERROR: could not open index file:\n"
             << "  FAI file: " << Utility::Excerpt(faiFilename);
         AppendErrnoReason(msg);
         throw std::runtime_error{msg.str()};

@@ -30,7 +30,8 @@ public:
     /// than kMaxLineLength, a line does not have 5 or 6 fields, a field is not a plain decimal
     /// number within 64 bits, a line has 0 bases per line or fewer bytes than bases per line, or a
     /// name comes twice; the errors name the file and the line ("x.fai, line 3: ..."). A line may
-    /// end in CR LF.
+    /// end in CR LF. The open error says "FASTQ index" for the index of a file with a FASTQ
+    /// extension, "FASTA index" otherwise.
     explicit FaiIndex(const std::string& faiFilename);
 
     /// Loads the lines of `names` alone, each checked as above; every other

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "rellix/fastx/IndexedFastaReader.h"
 #include "rellix/fastx/IndexedFastqReader.h"
@@ -331,13 +332,19 @@ TEST(FaiIndexTest, AFastaIndexThatCannotBeLoadedSaysWhy)
             "\n  FAI file: " + spaced + ".fai\n  reason: the index could not be parsed");
 }
 
-TEST(FaiIndexTest, MissingFileFailsWithReason)
+TEST(FaiIndexTest, MissingFileFailsWithReasonNamingTheKindOfItsDataFile)
 {
     const TempDirectory dir;
-    const std::string missing = dir.File("missing.fa.fai");
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { FaiIndex{missing}; }),
-              "[rellix] FASTA index ERROR: could not open index file:\n  FAI file: " + missing +
-                  "\n  reason: " + std::strerror(ENOENT));
+    for (const auto& [name, kind] : {std::pair{"missing.fa.fai", "FASTA"},
+                                     {"missing.fq.gz.fai", "FASTQ"},
+                                     {"missing.FASTQ.fai", "FASTQ"},
+                                     {"missing.idx", "FASTA"}}) {
+        const std::string missing = dir.File(name);
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { FaiIndex{missing}; }),
+                  "[rellix] " + std::string{kind} +
+                      " index ERROR: could not open index file:\n  FAI file: " + missing +
+                      "\n  reason: " + std::strerror(ENOENT));
+    }
 }
 
 TEST(FaiIndexTest, AddAndSave)

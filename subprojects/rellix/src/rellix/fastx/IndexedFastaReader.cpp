@@ -12,7 +12,7 @@
 #include "rellix/fastx/BgzipUtility.h"
 #include "rellix/fastx/FaiIndex.h"
 #include "rellix/fastx/GziIndex.h"
-#include "rellix/fastx/RecordHeaderCheck.h"
+#include "rellix/fastx/RecordBoundsCheck.h"
 #include "rellix/fastx/UncompressedSize.h"
 #include "rellix/files/Deleters.h"
 #include "rellix/files/ErrnoReason.h"
@@ -59,9 +59,9 @@ struct IndexedFastaReader::Private {
         if (index) {
             // htslib takes the index's numbers as they come and divides by the
             // line bases of every fetch: a damaged line must stop here.
-            // The offsets are kept for the header checks of the fetches.
-            offsets = FaiIndex{faiFilename};
-            offsets.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename, compression),
+            // The entries are kept for the bounds checks of the fetches.
+            entries = FaiIndex{faiFilename};
+            entries.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename, compression),
                               kMaxLineWidth);
         } else {
             // Our own reading names the line that is wrong, where htslib's
@@ -97,7 +97,7 @@ struct IndexedFastaReader::Private {
     std::string Fetch(const std::string& name, hts_pos_t begin, hts_pos_t end,
                       const std::string& region) const
     {
-        Headers().Check(offsets, name);
+        Bounds().Check(entries, name);
         hts_pos_t length = 0;
         const std::unique_ptr<char, FreeDeleter> bases{
             faidx_fetch_seq64(index.get(), name.c_str(), begin, end - 1, &length)};
@@ -106,18 +106,18 @@ struct IndexedFastaReader::Private {
         return RemoveAllWhitespace(std::string(bases.get(), static_cast<size_t>(length)));
     }
 
-    /// The reader of record headers, opened at the first fetch.
-    RecordHeaderReader& Headers() const
+    /// The reader of record bounds, opened at the first fetch.
+    RecordBoundsReader& Bounds() const
     {
-        if (!headers) headers = std::make_unique<RecordHeaderReader>(fastaFilename);
-        return *headers;
+        if (!bounds) bounds = std::make_unique<RecordBoundsReader>(fastaFilename);
+        return *bounds;
     }
 
     std::string fastaFilename;
     std::string faiFilename;
     std::unique_ptr<faidx_t, FaiDestroyer> index;
-    FaiIndex offsets;
-    mutable std::unique_ptr<RecordHeaderReader> headers;
+    FaiIndex entries;
+    mutable std::unique_ptr<RecordBoundsReader> bounds;
 };
 
 IndexedFastaReader::IndexedFastaReader(const std::string& filename)
@@ -176,9 +176,9 @@ std::string IndexedFastaReader::Subsequence(const char* region) const
     return d_->Fetch(name, begin, end, region);
 }
 
-void IndexedFastaReader::CheckRecordHeaders() const
+void IndexedFastaReader::CheckRecordBounds() const
 {
-    d_->Headers().CheckAll(d_->offsets);
+    d_->Bounds().CheckAll(d_->entries);
 }
 
 int32_t IndexedFastaReader::NumSequences() const
@@ -211,6 +211,11 @@ std::vector<std::string> IndexedFastaReader::Names() const
 bool IndexedFastaReader::HasSequence(const std::string& name) const
 {
     return faidx_has_seq(d_->index.get(), name.c_str()) != 0;
+}
+
+void IndexedFastaReader::CheckListed(const std::string& name) const
+{
+    if (!HasSequence(name)) ThrowStaleIndex(name, d_->faiFilename, d_->fastaFilename);
 }
 
 int32_t IndexedFastaReader::SequenceLength(const std::string& name) const

@@ -36,8 +36,9 @@ public:
     ~IndexedFastaReader();
 
     /// The bases [begin, end) of a sequence; "" when begin equals end. Each
-    /// fetch first checks that the record's header stands before its indexed
-    /// offset (CheckRecordHeader), as the index may be older than the file.
+    /// fetch first checks that the record stands where its index entry puts
+    /// it, at both ends (RecordBoundsReader), as the index may be older than
+    /// the file.
     std::string Subsequence(const std::string& name, int32_t begin, int32_t end) const;
 
     /// The bases of the interval's [start, end) on its sequence.
@@ -55,16 +56,23 @@ public:
     /// positions 1-based and inclusive.
     std::string Subsequence(const char* region) const;
 
-    /// Throws std::runtime_error (CheckRecordHeader) unless every record's
-    /// header stands just before its indexed offset: finds a stale index
-    /// before any work, where each fetch checks only its own record.
-    void CheckRecordHeaders() const;
+    /// Throws the stale-index error (RecordBoundsReader) unless every
+    /// record stands where the index puts it, its header just before its
+    /// offset and the next record (or the end of the data) just after its
+    /// bases: finds a stale index before any work, where each fetch checks
+    /// only its own record.
+    void CheckRecordBounds() const;
 
     int32_t NumSequences() const;
     /// Throws std::runtime_error for a row not below NumSequences().
     std::string Name(size_t row) const;
     std::vector<std::string> Names() const;
     bool HasSequence(const std::string& name) const;
+    /// Throws the stale-index error (ThrowStaleIndex) naming the index and
+    /// the file unless the index lists `name`: for a name read from the file
+    /// itself, which an index made before the record was renamed or added
+    /// does not know.
+    void CheckListed(const std::string& name) const;
     /// Throws std::runtime_error for a name not in the index.
     int32_t SequenceLength(const std::string& name) const;
 

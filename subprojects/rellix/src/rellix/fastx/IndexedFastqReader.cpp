@@ -1,6 +1,6 @@
 #include "rellix/fastx/IndexedFastqReader.h"
 
-#include "rellix/fastx/RecordHeaderCheck.h"
+#include "rellix/fastx/RecordBoundsCheck.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -52,9 +52,9 @@ FastqRange IndexedFastqReader::Subsequence(const Data::GenomicInterval& interval
     return impl_->Subsequence(interval.Name(), interval.Start(), interval.End());
 }
 
-void IndexedFastqReader::CheckRecordHeaders() const
+void IndexedFastqReader::CheckRecordBounds() const
 {
-    RecordHeaderReader{impl_->FastqFilename()}.CheckAll(impl_->Index());
+    RecordBoundsReader{impl_->FastqFilename()}.CheckAll(impl_->Index());
 }
 
 size_t IndexedFastqReader::NumSequences() const
@@ -75,6 +75,12 @@ std::string IndexedFastqReader::Name(size_t row) const
 bool IndexedFastqReader::HasSequence(const std::string& name) const
 {
     return impl_->Index().HasSequence(name);
+}
+
+void IndexedFastqReader::CheckListed(const std::string& name) const
+{
+    if (!HasSequence(name))
+        ThrowStaleIndex(name, impl_->Index().Filename(), impl_->FastqFilename());
 }
 
 uint64_t IndexedFastqReader::SequenceLength(const std::string& name) const

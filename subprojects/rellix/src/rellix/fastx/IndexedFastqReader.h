@@ -39,7 +39,9 @@ public:
     ~IndexedFastqReader();
 
     /// Bases and qualities of [begin, end) of a record; an end past the
-    /// record is cut to its length.
+    /// record is cut to its length. Throws the stale-index error unless the
+    /// record's header stands before its indexed offset and the record holds
+    /// the bases its entry says (CheckRecordHeader, CheckParsedLength).
     FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end);
     /// The same for the interval's name, start and end.
     FastqRange Subsequence(const Data::GenomicInterval& interval);
@@ -49,16 +51,22 @@ public:
     FastqRange ReferenceSubsequence(const BamRecord& record, Data::Orientation orientation,
                                     bool gapped, bool exciseSoftClips);
 
-    /// Throws std::runtime_error (CheckRecordHeader) unless every record's
-    /// header stands just before its indexed offset: finds a stale index
+    /// Throws the stale-index error (RecordBoundsReader) unless every
+    /// record stands where the index puts it, its header just before its
+    /// offset and its '+' line just after its bases: finds a stale index
     /// before any work, where each fetch checks only its own record.
-    void CheckRecordHeaders() const;
+    void CheckRecordBounds() const;
 
     size_t NumSequences() const;
     std::vector<std::string> Names() const;
     /// Throws std::out_of_range for a row not below NumSequences().
     std::string Name(size_t row) const;
     bool HasSequence(const std::string& name) const;
+    /// Throws the stale-index error (ThrowStaleIndex) naming the index and
+    /// the file unless the index lists `name`: for a name read from the file
+    /// itself, which an index made before the record was renamed or added
+    /// does not know.
+    void CheckListed(const std::string& name) const;
     /// Throws std::runtime_error for a name not in the index.
     uint64_t SequenceLength(const std::string& name) const;
 

@@ -26,9 +26,10 @@ public:
 
     /// Bases and qualities of [begin, end) of a record; an end past the
     /// record is cut to its length. Throws std::runtime_error for an unknown
-    /// name, a negative or inverted range, a begin past the record, and a
-    /// record that cannot be read whole (I/O error, no '+' line, quality
-    /// text not matching the bases).
+    /// name, a negative or inverted range, a begin past the record, a record
+    /// that cannot be read whole (I/O error, no '+' line, quality text not
+    /// matching the bases), and a record that is not the one its entry
+    /// describes (the stale-index error of RecordBoundsCheck.h).
     virtual FastqRange Subsequence(const std::string& name, int32_t begin, int32_t end) = 0;
 
     const std::string& FastqFilename() const { return fastqFilename_; }

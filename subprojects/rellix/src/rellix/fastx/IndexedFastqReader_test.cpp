@@ -142,7 +142,7 @@ TEST_F(IndexedFastqReaderTest, CompressionAndIndexErrors)
 
     const std::string unindexed = CopyTestData(dir, "multi.fq", "unindexed.fq");
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { IndexedFastqReader{unindexed}; }),
-              "[rellix] FASTA index ERROR: could not open index file:\n  FAI file: " + unindexed +
+              "[rellix] FASTQ index ERROR: could not open index file:\n  FAI file: " + unindexed +
                   ".fai\n  reason: " + std::strerror(ENOENT));
 
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] { IndexedFastqReader{"/no/such/reads.txt"}; }),

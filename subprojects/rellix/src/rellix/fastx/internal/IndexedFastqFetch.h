@@ -8,7 +8,7 @@
 
 #include "rellix/fastx/FaiIndex.h"
 #include "rellix/fastx/IndexedFastqReaderImpl.h"
-#include "rellix/fastx/RecordHeaderCheck.h"
+#include "rellix/fastx/RecordBoundsCheck.h"
 #include "rellix/fastx/internal/FastxRecordParser.h"
 #include "rellix/files/ErrnoReason.h"
 #include "utility/StringUtils.h"
@@ -30,9 +30,10 @@ namespace internal {
 
 /// Reads [begin, end) of an indexed FASTQ record: looks the record up, has
 /// the source seek to just before its first base (`bool Seek(uint64_t
-/// offset)`), checks that its header is there (CheckRecordHeader) and
-/// parses the record body from its first base. Shared by the plain and BGZF
-/// readers.
+/// offset)`), checks that its header is there (CheckRecordHeader), parses
+/// the record body from its first base and checks that it holds the
+/// entry's bases, no more and no fewer (CheckParsedLength). Shared by the
+/// plain and BGZF readers.
 template <typename Source>
 FastqRange FetchIndexedFastq(const std::string& fastqFilename, const FaiIndex& index,
                              FastxRecordParser<Source>& parser, const std::string& name,
@@ -91,11 +92,7 @@ FastqRange FetchIndexedFastq(const std::string& fastqFilename, const FaiIndex& i
     }
 
     const std::string& bases = parser.Bases();
-    if (static_cast<int64_t>(bases.size()) < begin + available) {
-        throw std::out_of_range{
-            "[rellix] FASTQ reader ERROR: record is shorter than its index entry:\n" +
-            regionLines() + "  sequence length:  " + std::to_string(entry.length) + '\n'};
-    }
+    CheckParsedLength(bases, entry, name, index.Filename(), fastqFilename);
     const size_t first = static_cast<size_t>(begin);
     const size_t count = static_cast<size_t>(available);
     // Character by character, so that there is exactly one value per base.

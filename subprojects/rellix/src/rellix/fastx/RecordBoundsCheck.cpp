@@ -1,10 +1,11 @@
-#include "rellix/fastx/RecordHeaderCheck.h"
+#include "rellix/fastx/RecordBoundsCheck.h"
 
 #include <htslib/bgzf.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,17 +18,9 @@ namespace {
 
 /// Room for the marker, the line end (CR LF) and a short comment.
 constexpr size_t kHeaderSlack = 128;
-/// How far back each further read looks for the start of a long header line.
+/// How much each further read takes: back towards the start of a long
+/// header line, or on through a long run of white space after a record.
 constexpr uint64_t kChunk = 65536;
-
-[[noreturn]] void ThrowStale(const std::string& name, const std::string& faiFilename,
-                             const std::string& dataFilename)
-{
-    throw std::runtime_error{"[rellix] FAI index ERROR: " + Utility::Excerpt(faiFilename) +
-                             ": record " + Utility::Excerpt(name) + " does not match " +
-                             Utility::Excerpt(dataFilename) +
-                             "; the index is stale: rebuild it (samtools faidx / samtools fqidx)"};
-}
 
 /// Whether a header line (or its start) names the record.
 bool IsHeaderOf(std::string_view line, const std::string& name)
@@ -36,6 +29,13 @@ bool IsHeaderOf(std::string_view line, const std::string& name)
     if (line.substr(1, name.size()) != name) return false;
     return line.size() == name.size() + 1 ||
            std::isspace(static_cast<unsigned char>(line[name.size() + 1]));
+}
+
+/// Whether a byte can be a base: no white space, and none of the markers
+/// that start a header or a quality line.
+bool IsBase(char c)
+{
+    return std::isgraph(static_cast<unsigned char>(c)) && c != '>' && c != '@' && c != '+';
 }
 
 /// Where the line that ends at byte `lineEnd` starts, when it starts before
@@ -55,6 +55,15 @@ uint64_t LineStartBefore(uint64_t searchEnd, const DataBytes& read)
 
 }  // namespace
 
+void ThrowStaleIndex(const std::string& name, const std::string& faiFilename,
+                     const std::string& dataFilename)
+{
+    throw std::runtime_error{"[rellix] FAI index ERROR: " + Utility::Excerpt(faiFilename) +
+                             ": record " + Utility::Excerpt(name) + " does not match " +
+                             Utility::Excerpt(dataFilename) +
+                             "; the index is stale: rebuild it (samtools faidx / samtools fqidx)"};
+}
+
 size_t RecordHeaderWindow(const std::string& name)
 {
     return name.size() + kHeaderSlack;
@@ -68,7 +77,7 @@ void CheckRecordHeader(std::string_view before, uint64_t offset, const std::stri
     // Fewer bytes than asked for: the data ends before the offset.
     if (before.size() != std::min<uint64_t>(offset, RecordHeaderWindow(name)) || before.empty() ||
         before.back() != '\n') {
-        ThrowStale(name, faiFilename, dataFilename);
+        ThrowStaleIndex(name, faiFilename, dataFilename);
     }
     std::string_view line = before.substr(0, before.size() - 1);
     const size_t newline = line.rfind('\n');
@@ -83,13 +92,68 @@ void CheckRecordHeader(std::string_view before, uint64_t offset, const std::stri
                      static_cast<size_t>(std::min<uint64_t>(name.size() + 2, lineEnd - lineStart)));
         line = start;
     }
-    if (!IsHeaderOf(line, name)) ThrowStale(name, faiFilename, dataFilename);
+    if (!IsHeaderOf(line, name)) ThrowStaleIndex(name, faiFilename, dataFilename);
 }
 
-struct RecordHeaderReader::Private {
+uint64_t RecordEndStart(const FaiEntry& entry)
+{
+    if (entry.length == 0) return entry.offset;
+    // A loaded index has been checked to fit its data; an entry that does
+    // not fit in 64 bits reads as past any data.
+    const auto end = FaiEntry::EndOf(entry.offset, entry);
+    return end ? *end - 1 : std::numeric_limits<uint64_t>::max();
+}
+
+void CheckRecordEnd(std::string_view bytes, const FaiEntry& entry, const std::string& name,
+                    const DataBytes& read, const std::string& faiFilename,
+                    const std::string& dataFilename)
+{
+    const auto stale = [&] { ThrowStaleIndex(name, faiFilename, dataFilename); };
+    size_t i = 0;
+    // A record that has shrunk under its index ends before its last base.
+    if (entry.length > 0) {
+        if (bytes.empty() || !IsBase(bytes.front())) stale();
+        i = 1;
+    }
+    const char next = entry.qualityOffset >= 0 ? '+' : '>';
+    // A record without bases has no line of its own to end.
+    bool lineEnded = entry.length == 0;
+    uint64_t at = RecordEndStart(entry);
+    size_t asked = kRecordEndWindow;
+    std::string more;
+    for (;;) {
+        for (; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '\n') {
+                lineEnded = true;
+            } else if (!std::isspace(static_cast<unsigned char>(c))) {
+                if (lineEnded && c == next) return;
+                stale();  // a record that has grown goes on past its last base
+            }
+        }
+        if (bytes.size() < asked) return;  // the data ends in white space
+        at += bytes.size();
+        asked = static_cast<size_t>(kChunk);
+        more = read(at, asked);
+        bytes = more;
+        i = 0;
+    }
+}
+
+void CheckParsedLength(const std::string& bases, const FaiEntry& entry, const std::string& name,
+                       const std::string& faiFilename, const std::string& dataFilename)
+{
+    if (bases.size() == entry.length) return;
+    const auto counted = std::count_if(bases.begin(), bases.end(), [](char c) {
+        return !std::isspace(static_cast<unsigned char>(c));
+    });
+    if (static_cast<uint64_t>(counted) != entry.length)
+        ThrowStaleIndex(name, faiFilename, dataFilename);
+}
+
+struct RecordBoundsReader::Private {
     std::string filename;
     BGZF* file = nullptr;
-    std::string before;
 };
 
 namespace {
@@ -105,7 +169,7 @@ namespace {
 
 }  // namespace
 
-RecordHeaderReader::RecordHeaderReader(const std::string& dataFilename)
+RecordBoundsReader::RecordBoundsReader(const std::string& dataFilename)
     : d_{std::make_unique<Private>()}
 {
     d_->filename = dataFilename;
@@ -120,12 +184,12 @@ RecordHeaderReader::RecordHeaderReader(const std::string& dataFilename)
     }
 }
 
-RecordHeaderReader::~RecordHeaderReader()
+RecordBoundsReader::~RecordBoundsReader()
 {
     bgzf_close(d_->file);
 }
 
-std::string RecordHeaderReader::Read(uint64_t from, size_t count)
+std::string RecordBoundsReader::Read(uint64_t from, size_t count)
 {
     errno = 0;
     if (bgzf_useek(d_->file, static_cast<off_t>(from), SEEK_SET) < 0) ThrowReadError(d_->filename);
@@ -141,17 +205,19 @@ std::string RecordHeaderReader::Read(uint64_t from, size_t count)
     return bytes;
 }
 
-void RecordHeaderReader::Check(const FaiIndex& index, const std::string& name)
+void RecordBoundsReader::Check(const FaiIndex& index, const std::string& name)
 {
-    const uint64_t offset = index.Entry(name).offset;
+    const FaiEntry& entry = index.Entry(name);
+    const uint64_t offset = entry.offset;
     const uint64_t back = std::min<uint64_t>(offset, RecordHeaderWindow(name));
-    d_->before = Read(offset - back, static_cast<size_t>(back));
-    CheckRecordHeader(
-        d_->before, offset, name, [this](uint64_t from, size_t count) { return Read(from, count); },
-        index.Filename(), d_->filename);
+    const DataBytes read = [this](uint64_t from, size_t count) { return Read(from, count); };
+    CheckRecordHeader(Read(offset - back, static_cast<size_t>(back)), offset, name, read,
+                      index.Filename(), d_->filename);
+    CheckRecordEnd(Read(RecordEndStart(entry), kRecordEndWindow), entry, name, read,
+                   index.Filename(), d_->filename);
 }
 
-void RecordHeaderReader::CheckAll(const FaiIndex& index)
+void RecordBoundsReader::CheckAll(const FaiIndex& index)
 {
     for (const std::string& name : index.Names()) Check(index, name);
 }
