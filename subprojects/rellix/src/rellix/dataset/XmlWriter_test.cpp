@@ -1,6 +1,5 @@
 #include "rellix/dataset/XmlWriter.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -19,6 +18,7 @@
 #include "rellix/testing/ExpandedNames.h"
 #include "rellix/testing/Fixtures.h"
 #include "rellix/testing/TempDirectory.h"
+#include "rellix/testing/Xmllint.h"
 
 using namespace Nuvora::BAM;
 using Nuvora::BAM::testing::ErrorOf;
@@ -26,6 +26,7 @@ using Nuvora::BAM::testing::ExpandedElementsByTag;
 using Nuvora::BAM::testing::ExpandedNamesByTag;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
+using Nuvora::BAM::testing::XmllintSays;
 
 namespace {
 
@@ -50,10 +51,7 @@ const std::string XmlnsUri = "http://www.w3.org/2000/xmlns/";
 std::string Lint(const std::string& xml)
 {
     const TempDirectory dir;
-    const std::string file = dir.Write("lint.xml", xml);
-    const std::string lint = dir.File("lint.out");
-    EXPECT_EQ(std::system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0);
-    return ReadFile(lint);
+    return XmllintSays(dir.Write("lint.xml", xml));
 }
 
 // A document with an element of every class, as another tool might write it.
