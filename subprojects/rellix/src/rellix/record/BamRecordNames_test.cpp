@@ -22,6 +22,31 @@ BamRecord Named(const std::string& name, BamHeader header = {})
     return record;
 }
 
+/// The record's range error for a number of its name or tags: `what` names
+/// the field and its value ("hole number 3000000000").
+std::string RangeErrorText(const std::string& what, const std::string& name)
+{
+    return std::string{kRecordError} + what + " of record '" + name +
+           "' does not fit in signed 32 bits";
+}
+
+/// A getter's value, or the text of the value its range error names.
+using NumberOrRangeError = std::variant<int32_t, std::string>;
+
+/// The getter gives the value expected, or throws the record's range error
+/// for the field ("query start") and the value expected.
+template <typename Get>
+void ExpectNumberOrRangeError(const Get& get, const NumberOrRangeError& expected,
+                              const std::string& field, const std::string& name)
+{
+    if (const auto* value = std::get_if<int32_t>(&expected)) {
+        EXPECT_EQ(get(), *value);
+        return;
+    }
+    EXPECT_EQ(ErrorOf<std::out_of_range>(get),
+              RangeErrorText(field + " " + std::get<std::string>(expected), name));
+}
+
 /// A header holding read group "1a2b" of movie "movieX" with the read type.
 BamHeader HeaderWithReadGroup(const std::string& readType)
 {
@@ -89,13 +114,11 @@ TEST(BamRecordNamesTest, QuerySpansBeyond32BitsAreTheRecordsRangeError)
 {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-    // The bound the getter gives, or the text of the value its error names.
-    using Bound = std::variant<int32_t, std::string>;
     struct Case {
         std::string name;
         TagMap tags;
-        Bound start;
-        Bound end;
+        NumberOrRangeError start;
+        NumberOrRangeError end;
     };
     const std::vector<Case> cases{
         {"m/1/3000000000_3000000100", {}, "3000000000", "3000000100"},
@@ -113,30 +136,19 @@ TEST(BamRecordNamesTest, QuerySpansBeyond32BitsAreTheRecordsRangeError)
         SCOPED_TRACE(c.name);
         BamRecord record = Named(c.name);
         record.Impl().SetTags(c.tags);
-        for (const bool end : {false, true}) {
-            const auto get = [&] { return end ? record.QueryEnd() : record.QueryStart(); };
-            const Bound& expected = end ? c.end : c.start;
-            if (const auto* value = std::get_if<int32_t>(&expected)) {
-                EXPECT_EQ(get(), *value);
-                continue;
-            }
-            EXPECT_EQ(ErrorOf<std::out_of_range>(get),
-                      std::string{kRecordError} + (end ? "query end " : "query start ") +
-                          std::get<std::string>(expected) + " of record '" + c.name +
-                          "' does not fit in signed 32 bits");
-        }
+        ExpectNumberOrRangeError([&] { return record.QueryStart(); }, c.start, "query start",
+                                 c.name);
+        ExpectNumberOrRangeError([&] { return record.QueryEnd(); }, c.end, "query end", c.name);
     }
 }
 
 TEST(BamRecordNamesTest, HoleNumbersBeyond32BitsAreTheRecordsRangeError)
 {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    // The hole number, or the text of the value its error names.
-    using Hole = std::variant<int32_t, std::string>;
     struct Case {
         std::string name;
         TagMap tags;
-        Hole hole;
+        NumberOrRangeError hole;
     };
     const std::vector<Case> cases{
         {"m/3000000000/0_1", {}, "3000000000"},
@@ -153,13 +165,8 @@ TEST(BamRecordNamesTest, HoleNumbersBeyond32BitsAreTheRecordsRangeError)
         SCOPED_TRACE(c.name);
         BamRecord record = Named(c.name);
         record.Impl().SetTags(c.tags);
-        if (const auto* value = std::get_if<int32_t>(&c.hole)) {
-            EXPECT_EQ(record.HoleNumber(), *value);
-            continue;
-        }
-        EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.HoleNumber(); }),
-                  std::string{kRecordError} + "hole number " + std::get<std::string>(c.hole) +
-                      " of record '" + c.name + "' does not fit in signed 32 bits");
+        ExpectNumberOrRangeError([&] { return record.HoleNumber(); }, c.hole, "hole number",
+                                 c.name);
     }
 }
 
@@ -183,8 +190,7 @@ TEST(BamRecordNamesTest, ReadsOfNamesWithNumbersBeyond32BitsAreTheRecordsRangeEr
         record.Impl().SetName(c.name);
         record.SignalToNoise({1, 2, 3, 4}).ReadAccuracy(0.9f).LocalContextFlags(3);
         record.Map(0, 10, Data::Strand::FORWARD, Data::Cigar::FromStdString("4="), 60);
-        const std::string expected = std::string{kRecordError} + c.fault + " of record '" + c.name +
-                                     "' does not fit in signed 32 bits";
+        const std::string expected = RangeErrorText(c.fault, c.name);
         EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ToRead("m"); }), expected);
         EXPECT_EQ(ErrorOf<std::out_of_range>([&] { record.ToMappedRead("m", 0, false, false); }),
                   expected);
