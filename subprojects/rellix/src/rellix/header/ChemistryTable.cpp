@@ -7,6 +7,7 @@
 #include <ios>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -77,15 +78,23 @@ const ChemistryTable& BundleChemistryTable()
 {
     static const ChemistryTable none;
     // Loaded tables stay for the whole run: a bundle read once is not read
-    // again, even when its file changes.
+    // again, even when its file changes. Read groups look chemistries up on
+    // whichever thread opens their file, so the map is only touched under
+    // the lock, and a table is loaded under it too: no caller ever sees a
+    // table that is still being filled, and no bundle is read twice.
+    static std::mutex guard;
     static std::map<std::string, ChemistryTable> loaded;
 
     const char* directory = std::getenv(ChemistryBundleDirVariable);
     if (directory == nullptr || *directory == '\0') return none;
-    const auto found = loaded.find(directory);
+    const std::string key{directory};
+    const std::lock_guard lock{guard};
+    const auto found = loaded.find(key);
     if (found != loaded.end()) return found->second;
-    ChemistryTable table = ChemistryTableFromXml(std::string{directory} + "/chemistry.xml");
-    return loaded.emplace(directory, std::move(table)).first->second;
+    ChemistryTable table = ChemistryTableFromXml(key + "/chemistry.xml");
+    // A map's elements never move, so the reference stays good after the
+    // lock is released and other directories are added.
+    return loaded.emplace(key, std::move(table)).first->second;
 }
 
 ChemistryTable ChemistryTableFromXml(const std::string& path)

@@ -44,7 +44,8 @@ const ChemistryTable& BuiltInChemistryTable();
 /// The table of the bundle directory that the environment variable names at
 /// this moment; an empty table when it is unset or empty. Each directory's
 /// file is read once per process, at its first successful load (a failed
-/// load is tried again at the next call). Throws
+/// load is tried again at the next call). Safe to call from any thread: a
+/// table is loaded once and complete before any caller sees it. Throws
 /// BundleChemistryMappingException when the file cannot be used.
 const ChemistryTable& BundleChemistryTable();
 

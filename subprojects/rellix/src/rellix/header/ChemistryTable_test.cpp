@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
 #include <regex>
 #include <set>
+#include <thread>
 #include <tuple>
+#include <vector>
 
+#include "rellix/header/ChemistryLookup.h"
 #include "rellix/testing/ChemistryBundle.h"
 #include "rellix/testing/Fixtures.h"
 
@@ -139,4 +143,35 @@ TEST(ChemistryTableTest, BundleTableFollowsTheVariableAndKeepsWhatItLoaded)
     // Another directory is loaded at its first use.
     const ChemistryBundle other{MappingTableXml("")};
     EXPECT_TRUE(BundleChemistryTable().empty());
+}
+
+TEST(ChemistryTableTest, ThreadsThatMeetANewBundleShareOneCompleteTable)
+{
+    // Many rows make the load slow enough for every thread to arrive while
+    // the first one is still reading the file.
+    constexpr size_t kRows = 2000;
+    std::string mappings;
+    for (size_t i = 0; i < kRows; ++i)
+        mappings += MappingXml("b" + std::to_string(i), "s", "1.0", "c" + std::to_string(i));
+    const ChemistryBundle bundle{MappingTableXml(mappings)};
+
+    constexpr int kThreads = 8;
+    std::latch start{kThreads};
+    std::vector<const ChemistryTable*> seen(kThreads);
+    std::vector<std::string> answers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // The way a read group asks, and the table it asks.
+            answers[t] = ChemistryLookup("b" + std::to_string(kRows - 1), "s", "1.0.0.1");
+            seen[t] = &BundleChemistryTable();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(answers[t], "c" + std::to_string(kRows - 1));
+        EXPECT_EQ(seen[t], seen[0]);
+    }
+    EXPECT_EQ(seen[0]->size(), kRows);
 }
