@@ -176,8 +176,7 @@ TEST(GuideInfoTest, RefusesEmptyGroupsAndStaleIndexes)
         {">g1\nACGTACGTACGTACGTAC\n", fai, staleRecord("g1")},
         // Shorter than the index says: refused before anything is read.
         {">g1\nACGTACGT\n", fai,
-         "[rellix] FAI index ERROR: " + stale +
-             ".fai, line 2: offset 17 is past the end of the data (13 bytes)"},
+         staleRecord("g3") + "\n  index line 2: offset 17 is past the end of the data (13 bytes)"},
         {fasta, "g1\t8\t4\t8\t9\ng2\t6\t17\t6\t7\n", staleRecord("g2")},  // a wrong name
         {fasta, "g1\t8\t5\t8\t9\ng3\t6\t18\t6\t7\n", staleRecord("g1")},  // shifted offsets
     };

@@ -258,13 +258,26 @@ TEST(KivRunnerTest, RecordsThatChangedUnderTheirIndexAreRefused)
          [&](const std::string& file, const std::string&) { return stale(file, "ra2"); }},
         {"the last read grown, bgzip", reads("ra2", a + more), true,
          [&](const std::string& file, const std::string&) { return stale(file, "ra2"); }},
+        // Records that shrank leave the index reaching past the data: the
+        // error names the first record that no longer fits and its line.
         {"the last read shrunk by 100 bases", reads("ra2", a.substr(0, 400)), false,
          [&](const std::string& file, const std::string&) {
-             return index(file) + ".fai, line 5: the record's 500 bases";
+             return stale(file, "ra2") + "\n  index line 5: the record's 500 bases";
          }},
         {"the last read shrunk, bgzip", reads("ra2", a.substr(0, 400)), true,
          [&](const std::string& file, const std::string& list) {
-             return list + ", line 1: " + index(file) + ".fai, line 5: the record's 500 bases";
+             return list + ", line 1: " + stale(file, "ra2") +
+                    "\n  index line 5: the record's 500 bases";
+         }},
+        {"the first read shrunk by a base",
+         [&] {
+             auto changed = reads("ra2", a);
+             changed.front().second.pop_back();
+             return changed;
+         }(),
+         false,
+         [&](const std::string& file, const std::string&) {
+             return stale(file, "ra2") + "\n  index line 5: the record's 500 bases";
          }},
         {"the last read renamed", reads("rA2", a), false,
          [&](const std::string& file, const std::string&) { return stale(file, "rA2"); }},
@@ -306,10 +319,10 @@ TEST(KivRunnerTest, RecordsThatChangedUnderTheirIndexAreRefused)
                                               {{"a_1|locusA", a}, {"b_1|locusB", b}});
         dir.Write(guides, ">a_1|locusA\n" + a + "\n>b_1|locusB\n" + last + "\n");
         const bool grown = last.size() > b.size();
-        expectRefused(guides, fixture.reads,
-                      grown ? stale(guides, "b_1|locusB")
-                            : index(guides) + ".fai, line 2: the record's 500 bases",
-                      what);
+        expectRefused(
+            guides, fixture.reads,
+            stale(guides, "b_1|locusB") + (grown ? "" : "\n  index line 2: the record's 500 bases"),
+            what);
     }
 }
 
@@ -325,6 +338,7 @@ TEST(KivRunnerTest, ErrorsAboutAListedFileNameTheListAndTheLine)
     dir.Write(staleGuides, ">g1|x\nACGTACGTACGT\n>g2|y\nTTGCATTGCAAAAA\n");
     const auto longName = WriteFastq(dir, "longname.fastq", {{std::string(4097, 'r'), "ACGT"}});
     Nuvora::BAM::FaiIndex::Create(longName);
+    const auto compressedGuides = dir.Write("guides.fasta.gz", "");
     struct Case {
         std::string what;
         bool guideList;  ///< the entry is the second of a guide list, else of a read list
@@ -339,6 +353,11 @@ TEST(KivRunnerTest, ErrorsAboutAListedFileNameTheListAndTheLine)
          "[rellix] FASTA reader ERROR: could not load FAI index data:"},
         {"a guide file grown under its index", true, staleGuides,
          "[rellix] FAI index ERROR: " + staleGuides + ".fai: record g2|y does not match"},
+        // A guide file is not told it lacks a FASTQ extension.
+        {"a compressed guide FASTA file", true, compressedGuides,
+         "Guide file \"" + compressedGuides +
+             "\" is not read: a guide file is read as FASTA when its name ends in \"fasta\" or "
+             "\"fa\""},
     };
     int made = 0;
     for (const auto& [what, guideList, entry, error] : table) {
@@ -478,7 +497,7 @@ TEST(KivRunnerTest, DamagedReadIndexesStopTheRunBeforeAnyReadIsAssigned)
     };
     const std::vector<Damage> damages{
         {3, "-2", "field 3 (offset) is not a non-negative decimal number"},
-        {3, "100000", "offset 100000 is past the end of the data"},
+        {3, "100000", "index line 2: offset 100000 is past the end of the data"},
         {4, "0", "0 bases per line"},
         {5, "5", "5 bytes per line, fewer than its 500 bases per line"},
     };
@@ -499,10 +518,17 @@ TEST(KivRunnerTest, DamagedReadIndexesStopTheRunBeforeAnyReadIsAssigned)
             const auto run = RunCluster(fixture.dir, {"--skip-consensus", "--log-level", "INFO",
                                                       fixture.guides, fofn, stem + "_out"});
             EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
-            EXPECT_NE(run.err.find("tovra cluster ERROR: " + fofn +
-                                   ", line 1: [rellix] FAI index ERROR: " + file +
-                                   ".fai, line 2: " + damage.what),
-                      std::string::npos)
+            // An index reaching past the data is one made before the file
+            // shrank: the stale-index error, with the index line as its detail.
+            const std::string where = damage.what.starts_with("index line")
+                                          ? ".fai: record rb1 does not match " + file +
+                                                "; the index is stale: rebuild it (samtools "
+                                                "faidx / samtools fqidx)\n  "
+                                          : ".fai, line 2: ";
+            EXPECT_NE(
+                run.err.find("tovra cluster ERROR: " + fofn +
+                             ", line 1: [rellix] FAI index ERROR: " + file + where + damage.what),
+                std::string::npos)
                 << run.err;
             EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
         }

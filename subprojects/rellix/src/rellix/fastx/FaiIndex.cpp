@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
+#include "rellix/fastx/StaleIndexError.h"
 #include "rellix/files/ErrnoReason.h"
 #include "rellix/files/FileExtensions.h"
 #include "rellix/files/StringUtilities.h"
@@ -128,21 +130,23 @@ size_t FieldCount(std::string_view line)
     throw std::runtime_error{msg.str()};
 }
 
-/// Checks that the bytes from `start` for the entry's bases lie inside the
-/// data; `what` names the start in errors ("offset", "quality offset").
-void CheckInside(const char* what, uint64_t start, const FaiEntry& entry, uint64_t dataSize,
-                 const IndexLine& line)
+/// Why the bytes from `start` for the entry's bases do not lie inside the
+/// data; nothing when they do. `what` names the start ("offset", "quality
+/// offset").
+std::optional<std::string> OutsideTheData(const char* what, uint64_t start, const FaiEntry& entry,
+                                          uint64_t dataSize)
 {
     if (start > dataSize) {
-        line.Fail(std::string{what} + " " + std::to_string(start) +
-                  " is past the end of the data (" + std::to_string(dataSize) + " bytes)");
+        return std::string{what} + " " + std::to_string(start) + " is past the end of the data (" +
+               std::to_string(dataSize) + " bytes)";
     }
     const uint64_t end = *FaiEntry::EndOf(start, entry);
     if (end > dataSize) {
-        line.Fail("the record's " + std::to_string(entry.length) + " bases from " + what + " " +
-                  std::to_string(start) + " end at byte " + std::to_string(end) +
-                  ", past the end of the data (" + std::to_string(dataSize) + " bytes)");
+        return "the record's " + std::to_string(entry.length) + " bases from " + what + " " +
+               std::to_string(start) + " end at byte " + std::to_string(end) +
+               ", past the end of the data (" + std::to_string(dataSize) + " bytes)";
     }
+    return std::nullopt;
 }
 
 /// "FASTQ" for the index of a file with a FASTQ extension (the index file's
@@ -239,21 +243,30 @@ void FaiIndex::Create(const std::string& dataFilename)
     }
 }
 
-void FaiIndex::CheckFits(uint64_t dataSize, uint64_t maxLineWidth) const
+void FaiIndex::CheckFits(const std::string& dataFilename, uint64_t dataSize,
+                         uint64_t maxLineWidth) const
 {
     // Names are unique once loaded, so row i is line i + 1 of the file,
     // unless only some lines were loaded: then their lines were noted.
     for (size_t row = 0; row < d_->names.size(); ++row) {
         const IndexLine where{row < d_->lines.size() ? d_->lines[row] : row + 1, d_->faiFilename};
-        const FaiEntry& entry = Entry(d_->names[row]);
+        const std::string& name = d_->names[row];
+        const FaiEntry& entry = Entry(name);
         if (entry.lineWidth > maxLineWidth) {
             where.Fail(std::to_string(entry.lineWidth) + " bytes per line, more than the " +
                        std::to_string(maxLineWidth) + " this reader holds");
         }
-        CheckInside("offset", entry.offset, entry, dataSize, where);
-        if (entry.qualityOffset >= 0) {
-            CheckInside("quality offset", static_cast<uint64_t>(entry.qualityOffset), entry,
-                        dataSize, where);
+        std::optional<std::string> outside =
+            OutsideTheData("offset", entry.offset, entry, dataSize);
+        if (!outside && entry.qualityOffset >= 0) {
+            outside = OutsideTheData("quality offset", static_cast<uint64_t>(entry.qualityOffset),
+                                     entry, dataSize);
+        }
+        // The data is shorter than its index says: the file changed after
+        // the index was made.
+        if (outside) {
+            ThrowStaleIndex(name, d_->faiFilename, dataFilename,
+                            "index line " + std::to_string(where.number) + ": " + *outside);
         }
     }
 }

@@ -51,12 +51,15 @@ public:
     /// htslib.
     static void Create(const std::string& dataFilename);
 
-    /// Throws std::runtime_error naming the index file and the line when a
-    /// record's offset, or its bases (and qualities) laid out in lines, reach
-    /// past dataSize bytes of (uncompressed) data, or when its line width is
-    /// above maxLineWidth. Readers call it before their first seek, so that
-    /// no index entry can send them outside the data.
-    void CheckFits(uint64_t dataSize,
+    /// Checks every entry against the data file `dataFilename` of dataSize
+    /// bytes (uncompressed). Readers call it before their first seek, so that
+    /// no index entry can send them outside the data. A record whose offset,
+    /// or whose bases (and qualities) laid out in lines, reach past the end
+    /// of the data is the stale-index error (StaleIndexError.h) of the first
+    /// such record, with the index line and the sizes as its detail: an
+    /// index made before its file shrank. A line width above maxLineWidth
+    /// throws std::runtime_error naming the index file and the line.
+    void CheckFits(const std::string& dataFilename, uint64_t dataSize,
                    uint64_t maxLineWidth = std::numeric_limits<uint64_t>::max()) const;
 
     /// The file the index was loaded from; empty for an index built by Add.

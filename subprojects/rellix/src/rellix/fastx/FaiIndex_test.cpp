@@ -158,7 +158,7 @@ TEST(FaiIndexTest, BadLinesNameTheFileAndLine)
     }
 }
 
-TEST(FaiIndexTest, CheckFitsRefusesRecordsReachingPastTheData)
+TEST(FaiIndexTest, RecordsReachingPastTheDataAreTheStaleIndexErrorOfTheFirstOfThem)
 {
     const TempDirectory dir;
     // 25 bases in lines of 10 every 11 bytes: 2 lines and 5 bases
@@ -166,24 +166,31 @@ TEST(FaiIndexTest, CheckFitsRefusesRecordsReachingPastTheData)
     const FaiIndex index{dir.Write("x.fai",
                                    "ok\t25\t15\t10\t11\t45\n"
                                    "empty\t0\t72\t1\t2\n")};
-    EXPECT_NO_THROW(index.CheckFits(72));
+    EXPECT_NO_THROW(index.CheckFits("x.fq", 72));
+    const std::string stale = "[rellix] FAI index ERROR: " + dir.File("x.fai") +
+                              ": record ok does not match x.fq; the index is stale: rebuild it "
+                              "(samtools faidx / samtools fqidx)\n  index line 1: ";
     struct Case {
         uint64_t dataSize, maxLineWidth;
         std::string message;
     };
     const Case cases[] = {
         {71, 100,
-         "line 1: the record's 25 bases from quality offset 45 end at byte 72, past the end of the "
-         "data (71 bytes)"},
+         stale + "the record's 25 bases from quality offset 45 end at byte 72, past the end of "
+                 "the data (71 bytes)"},
         {41, 100,
-         "line 1: the record's 25 bases from offset 15 end at byte 42, past the end of the data "
-         "(41 bytes)"},
-        {14, 100, "line 1: offset 15 is past the end of the data (14 bytes)"},
-        {72, 10, "line 1: 11 bytes per line, more than the 10 this reader holds"},
+         stale + "the record's 25 bases from offset 15 end at byte 42, past the end of the data "
+                 "(41 bytes)"},
+        {14, 100, stale + "offset 15 is past the end of the data (14 bytes)"},
+        // Not a matter of the data's size: the reader's own bound.
+        {72, 10,
+         "[rellix] FAI index ERROR: " + dir.File("x.fai") +
+             ", line 1: 11 bytes per line, more than the 10 this reader holds"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.CheckFits(c.dataSize, c.maxLineWidth); }),
-                  "[rellix] FAI index ERROR: " + dir.File("x.fai") + ", " + c.message);
+        EXPECT_EQ(ErrorOf<std::runtime_error>(
+                      [&] { index.CheckFits("x.fq", c.dataSize, c.maxLineWidth); }),
+                  c.message);
     }
 }
 
@@ -201,11 +208,12 @@ TEST(FaiIndexTest, ARestrictedIndexLoadsAndChecksItsOwnLinesAlone)
     EXPECT_EQ(index.Entry("d").offset, 90u);
     EXPECT_FALSE(index.HasSequence("c"));
     // Errors name the line of the file, not the row of the index.
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.CheckFits(100); }),
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { index.CheckFits("x.fq", 100); }),
               "[rellix] FAI index ERROR: " + fai +
-                  ", line 4: the record's 5 bases from quality offset 98 end at byte 103, past "
-                  "the end of the data (100 bytes)");
-    EXPECT_NO_THROW((FaiIndex{fai, {"c"}}.CheckFits(103)));
+                  ": record d does not match x.fq; the index is stale: rebuild it (samtools "
+                  "faidx / samtools fqidx)\n  index line 4: the record's 5 bases from quality "
+                  "offset 98 end at byte 103, past the end of the data (100 bytes)");
+    EXPECT_NO_THROW((FaiIndex{fai, {"c"}}.CheckFits("x.fq", 103)));
     EXPECT_EQ(ErrorOf<std::runtime_error>([&] {
                   FaiIndex{fai, {"b"}};
               }).substr(0, 60),
@@ -248,6 +256,7 @@ TEST(FaiIndexTest, DamagedIndexesStopEveryIndexedReaderBeforeItsFirstSeek)
         size_t field;
         std::string value;
         std::function<std::string(const IndexedData&)> what;
+        bool stale = false;  ///< reaches past the data, as an index of a longer file would
     };
     const Damage damages[] = {
         {3, "-2",
@@ -258,13 +267,15 @@ TEST(FaiIndexTest, DamagedIndexesStopEveryIndexedReaderBeforeItsFirstSeek)
          [](const IndexedData& data) {
              return "offset 100000 is past the end of the data (" + std::to_string(data.dataSize) +
                     " bytes)";
-         }},
+         },
+         true},
         {2, "100",  // starts inside the data, but does not end there
          [](const IndexedData& data) {
              return "the record's 100 bases from offset " + std::to_string(data.r2Offset) +
                     " end at byte " + std::to_string(data.r2Offset + 9 * 11 + 10) +
                     ", past the end of the data (" + std::to_string(data.dataSize) + " bytes)";
-         }},
+         },
+         true},
         {4, "0", [](const IndexedData&) { return "0 bases per line"; }},
         {5, "5",
          [](const IndexedData&) { return "5 bytes per line, fewer than its 10 bases per line"; }},
@@ -280,9 +291,13 @@ TEST(FaiIndexTest, DamagedIndexesStopEveryIndexedReaderBeforeItsFirstSeek)
                 const IndexedData data{dir, std::to_string(++made) + "." + format, bgzip};
                 DamageFaiField(data.fai, 2, damage.field, damage.value);
                 const auto& read = readers[format == "fq" ? 0 : 1];
-                EXPECT_EQ(
-                    ErrorOf<std::runtime_error>([&] { read(data.file); }),
-                    "[rellix] FAI index ERROR: " + data.fai + ", line 2: " + damage.what(data))
+                const std::string where =
+                    damage.stale ? ": record r2 does not match " + data.file +
+                                       "; the index is stale: rebuild it (samtools faidx / "
+                                       "samtools fqidx)\n  index line 2: "
+                                 : ", line 2: ";
+                EXPECT_EQ(ErrorOf<std::runtime_error>([&] { read(data.file); }),
+                          "[rellix] FAI index ERROR: " + data.fai + where + damage.what(data))
                     << data.file;
             }
         }

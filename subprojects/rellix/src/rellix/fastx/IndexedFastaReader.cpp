@@ -61,7 +61,8 @@ struct IndexedFastaReader::Private {
             // line bases of every fetch: a damaged line must stop here.
             // The entries are kept for the bounds checks of the fetches.
             entries = FaiIndex{faiFilename};
-            entries.CheckFits(dataSize ? *dataSize : UncompressedSize(fastaFilename, compression),
+            entries.CheckFits(fastaFilename,
+                              dataSize ? *dataSize : UncompressedSize(fastaFilename, compression),
                               kMaxLineWidth);
         } else {
             // Our own reading names the line that is wrong, where htslib's

@@ -45,7 +45,7 @@ IndexedFastqReaderImpl::~IndexedFastqReaderImpl() = default;
 
 void IndexedFastqReaderImpl::CheckIndexFitsData(uint64_t dataSize) const
 {
-    index_.CheckFits(dataSize);
+    index_.CheckFits(fastqFilename_, dataSize);
 }
 
 std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& filename,

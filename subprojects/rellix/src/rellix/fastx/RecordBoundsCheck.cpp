@@ -55,15 +55,6 @@ uint64_t LineStartBefore(uint64_t searchEnd, const DataBytes& read)
 
 }  // namespace
 
-void ThrowStaleIndex(const std::string& name, const std::string& faiFilename,
-                     const std::string& dataFilename)
-{
-    throw std::runtime_error{"[rellix] FAI index ERROR: " + Utility::Excerpt(faiFilename) +
-                             ": record " + Utility::Excerpt(name) + " does not match " +
-                             Utility::Excerpt(dataFilename) +
-                             "; the index is stale: rebuild it (samtools faidx / samtools fqidx)"};
-}
-
 size_t RecordHeaderWindow(const std::string& name)
 {
     return name.size() + kHeaderSlack;

@@ -9,6 +9,7 @@
 
 #include "rellix/fastx/FaiEntry.h"
 #include "rellix/fastx/FaiIndex.h"
+#include "rellix/fastx/StaleIndexError.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -25,13 +26,6 @@ namespace BAM {
 /// The bytes [from, from + count) of a file's uncompressed data, fewer only
 /// at the end of the data; throws on a read error.
 using DataBytes = std::function<std::string(uint64_t from, size_t count)>;
-
-/// Throws std::runtime_error "[rellix] FAI index ERROR: <index>: record
-/// <name> does not match <file>; the index is stale: rebuild it (samtools
-/// faidx / samtools fqidx)": the error of every check below, and of a
-/// record the file holds under a name the index does not list.
-[[noreturn]] void ThrowStaleIndex(const std::string& name, const std::string& faiFilename,
-                                  const std::string& dataFilename);
 
 /// How many bytes before a record's offset a reader hands to
 /// CheckRecordHeader: enough for the header line of the name with a short

@@ -94,7 +94,8 @@ TEST(RecordBoundsCheckTest, StaleIndexesAreRefusedByEveryIndexedReader)
         std::string record;  ///< the record fetched, named in the error
         std::function<void(const std::string& file, bool fastq, bool bgzip)> make;
         /// A record that has shrunk may leave the index reaching past the
-        /// data: that is refused as the reader opens, naming the index line.
+        /// data: that is found as the reader opens, and the error names the
+        /// first record that no longer fits (r2) with its index line.
         bool mayReachPastData = false;
     };
     const Staleness cases[] = {
@@ -146,19 +147,27 @@ TEST(RecordBoundsCheckTest, StaleIndexesAreRefusedByEveryIndexedReader)
                                  Records(fastq, ""), bgzip);
                 ASSERT_EQ(Fetch(file, "r2", 10), "GGCCTTAAGG");
                 c.make(file, fastq, bgzip);
-                const std::string index = "[rellix] FAI index ERROR: " + file + ".fai";
-                const std::string stale =
-                    index + ": record " + c.record + " does not match " + file +
-                    "; the index is stale: rebuild it (samtools faidx / samtools fqidx)";
+                const auto stale = [&](const std::string& record) {
+                    return "[rellix] FAI index ERROR: " + file + ".fai: record " + record +
+                           " does not match " + file +
+                           "; the index is stale: rebuild it (samtools faidx / samtools fqidx)";
+                };
+                const auto expected = [&](const std::string& error) {
+                    return error == stale(c.record) ||
+                           (c.mayReachPastData &&
+                            error.starts_with(stale("r2") + "\n  index line 2: ") &&
+                            error.ends_with(" bytes)"));
+                };
                 for (const bool whole : {false, true}) {
                     const std::string error =
                         ErrorOf<std::runtime_error>([&] { Fetch(file, c.record, whole ? -1 : 5); });
-                    EXPECT_TRUE(error == stale ||
-                                (c.mayReachPastData && error.starts_with(index + ", line ")))
-                        << c.what << ", " << file << ": " << error;
+                    EXPECT_TRUE(expected(error)) << c.what << ", " << file << ": " << error;
                 }
-                EXPECT_TRUE(ErrorOf<std::runtime_error>([&] { CheckAll(file); }).starts_with(index))
-                    << c.what << ", " << file;
+                const std::string error = ErrorOf<std::runtime_error>([&] { CheckAll(file); });
+                EXPECT_TRUE(
+                    error.starts_with("[rellix] FAI index ERROR: " + file + ".fai: record ") &&
+                    error.find("; the index is stale: rebuild it") != std::string::npos)
+                    << c.what << ", " << file << ": " << error;
             }
         }
     }

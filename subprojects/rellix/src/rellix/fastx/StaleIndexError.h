@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace Nuvora {
+namespace BAM {
+
+/// Throws std::runtime_error "[rellix] FAI index ERROR: <index>: record
+/// <name> does not match <file>; the index is stale: rebuild it (samtools
+/// faidx / samtools fqidx)": the error of an index made for an earlier
+/// version of its data file, whichever check finds it (a record that is not
+/// where its entry says, a name the index does not list, an entry reaching
+/// past the end of the data). A non-empty `detail` says what was found, on
+/// a line of its own after the text.
+[[noreturn]] void ThrowStaleIndex(const std::string& name, const std::string& faiFilename,
+                                  const std::string& dataFilename, const std::string& detail = {});
+
+}  // namespace BAM
+}  // namespace Nuvora
