@@ -6,6 +6,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/ReadInfoField.h"
+#include "rellix/files/FileExtensions.h"
 #include "utility/BoundedLineReader.h"
 #include "utility/StringUtils.h"
 
@@ -77,6 +78,20 @@ void CheckPathCharacters(const std::string& file, const std::string& kind)
                              "read information table separates its fields with blanks).");
 }
 
+/// Refuses a guide file whose name no guide reader takes: one that ends in
+/// neither "fasta" nor "fa" is read as FASTQ, and the FASTQ reader's own
+/// refusal would call a guide FASTA file such as "guides.fasta.gz" a FASTQ
+/// file with a wrong extension.
+void CheckGuideFileName(const std::string& file)
+{
+    if (HasFastaEnding(file) || BAM::HasFastqExtension(file)) return;
+    throw std::runtime_error(
+        "Guide file " + Quoted(file) +
+        " is not read: a guide file is read as FASTA when its name ends in \"fasta\" or \"fa\" "
+        "(compressed FASTA is not read), as FASTQ when its name ends in \".fq\" or \".fastq\" "
+        "(plain, \".gz\" or \".bgz\").");
+}
+
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
@@ -116,8 +131,12 @@ void CheckInputFiles(const std::string& input, const std::string& kind)
         NUVORA_LOG_AS("KivRunner", Logging::LogLevel::WARN)
             << kind << " input list " << Quoted(input) << " lists no file.";
     }
-    for (size_t i = 0; i < files.size(); ++i)
-        AtInputFile(input, i, [&] { CheckPathCharacters(files[i], kind); });
+    for (size_t i = 0; i < files.size(); ++i) {
+        AtInputFile(input, i, [&] {
+            CheckPathCharacters(files[i], kind);
+            if (kind == "Guide") CheckGuideFileName(files[i]);
+        });
+    }
 }
 
 std::vector<std::string> ReadFileList(const std::string& path)

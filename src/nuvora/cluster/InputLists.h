@@ -61,7 +61,9 @@ void ForEachInputFile(const std::string& input, Visit&& visit)
 /// `kind` ("Guide", "Read") names the input in messages. Throws
 /// std::runtime_error naming a path that holds a blank, a tab or a line
 /// break (and its list and line, AtInputFile): the read information table
-/// separates its fields with blanks and could not hold it. Logs a WARN naming a list file that
+/// separates its fields with blanks and could not hold it, and a guide file
+/// whose name neither guide reader takes (not FASTA by HasFastaEnding, no
+/// FASTQ extension), saying which names are read as FASTA. Logs a WARN naming a list file that
 /// lists no file (the run goes on). Also fails as ExpandInputFiles does.
 void CheckInputFiles(const std::string& input, const std::string& kind);
 
