@@ -540,7 +540,7 @@ std::string GatedText(const pugi::xml_document& document)
     std::ostringstream text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
     std::string xml = std::move(text).str();
-    if (const std::optional<XmlFault> fault = XmlGate::Check(xml))
+    if (const std::optional<XmlFault> fault = XmlGate::Check(xml, XmlGate::Encoding::Utf8))
         throw std::runtime_error{
             "[rellix] XML writer ERROR: cannot write a document that XML parsers refuse\n  line: " +
             std::to_string(fault->line) + "\n  reason: " + fault->reason};

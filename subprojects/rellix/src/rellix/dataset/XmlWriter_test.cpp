@@ -362,6 +362,8 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
          gate + "redefinition of the xmlns prefix is forbidden"},
         {"Note", "", "xmlns:p", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
         {"Note", "", "xmlns", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
+        {"Note", std::string(11'000'000, 'x'), "a", "1",
+         gate + "xmlSAX2Characters: huge text node"},
     };
     for (const Case& c : cases) {
         SubreadSet dataset;
