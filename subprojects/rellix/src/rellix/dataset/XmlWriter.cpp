@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -533,13 +533,35 @@ std::string XmlWriter::PrefixOf(const std::string& name)
 
 namespace {
 
+// Collects the saved text. pugixml writes a carriage return of an element's
+// text as it is, which every parser reads as a line end; it is written as a
+// character reference instead, as pugixml writes one of an attribute value.
+// Nothing else the writer saves holds one: names refuse it.
+class SavedText : public pugi::xml_writer {
+public:
+    void write(const void* data, const size_t size) override
+    {
+        std::string_view piece{static_cast<const char*>(data), size};
+        for (size_t end = piece.find('\r'); end != std::string_view::npos; end = piece.find('\r')) {
+            text_.append(piece.substr(0, end)).append("&#13;");
+            piece.remove_prefix(end + 1);
+        }
+        text_.append(piece);
+    }
+
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
 // The document's text, once the gate has read it: only what the reader takes
 // back is written.
 std::string GatedText(const pugi::xml_document& document)
 {
-    std::ostringstream text;
-    document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    std::string xml = std::move(text).str();
+    SavedText saved;
+    document.save(saved, "\t", pugi::format_indent, pugi::encoding_utf8);
+    std::string xml = saved.Take();
     if (const std::optional<XmlFault> fault = XmlGate::Check(xml, XmlGate::Encoding::Utf8))
         throw std::runtime_error{
             "[rellix] XML writer ERROR: cannot write a document that XML parsers refuse\n  line: " +
