@@ -594,7 +594,7 @@ void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const in
 void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode,
                          const std::string& fileDirectory)
 {
-    WriteDocument(dataset, out, pathMode, fileDirectory, true);
+    WriteDocument(dataset, out, pathMode, internal::RealDirectory(fileDirectory), true);
 }
 
 void XmlWriter::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,
