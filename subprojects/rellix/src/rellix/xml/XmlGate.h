@@ -11,8 +11,8 @@ namespace BAM {
 struct XmlFault {
     int line = 0;                 ///< 1-based line of the text; 0 when none is known
     std::string reason;           ///< the parser's own words
-    bool noElement = false;       ///< the text holds no element at all
-    bool textBeforeRoot = false;  ///< with noElement: text stands where the root should start
+    bool noElement = false;       ///< no root element stands where the text should have one
+    bool textBeforeRoot = false;  ///< with noElement: text stands there, not the end
 
     /// "line <line>: <reason>", for a message.
     std::string Text() const { return "line " + std::to_string(line) + ": " + reason; }
