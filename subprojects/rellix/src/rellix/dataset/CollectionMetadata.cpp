@@ -82,7 +82,8 @@ CollectionMetadata::CollectionMetadata(std::string associatedName, internal::Fro
 CollectionMetadata::CollectionMetadata(FromRawXml, const std::string& xml)
     : CollectionMetadata{internal::FromInputXml{}}
 {
-    const std::optional<XmlFault> fault = XmlGate::Check(xml);
+    // pugixml reads the string as UTF-8, whatever it declares.
+    const std::optional<XmlFault> fault = XmlGate::Check(xml, XmlGate::Encoding::Utf8);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_string(xml.c_str());
     if (result.status != pugi::status_ok || fault) {

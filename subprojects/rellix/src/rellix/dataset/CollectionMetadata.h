@@ -38,8 +38,10 @@ public:
     /// every element below it a plain element, whose namespace is
     /// SAMPLE_INFO when its name contains "BioSample", BASE_DATA_MODEL when it
     /// contains "AutomationParameter", COLLECTION_METADATA otherwise. The
-    /// document element's own text is dropped. A text that does not pass the
-    /// XML gate (XmlGate) or that pugixml does not parse throws
+    /// document element's own text is dropped. The text is read as UTF-8: one
+    /// that declares or marks another encoding does not pass the XML gate
+    /// (XmlGate, Encoding::Utf8). A text that does not pass the gate or that
+    /// pugixml does not parse throws
     /// std::runtime_error "[rellix] dataset ERROR: could not create
     /// CollectionMetadata from raw XML", followed by ", error code:" and
     /// pugixml's status when it refuses the text, and by ", line <n>: " and

@@ -179,6 +179,20 @@ TEST(CollectionMetadataTest, FromRawXmlRefusesTextsThatAreNotXml)
     EXPECT_EQ(error("<nvmeta:a/>"),
               prefix + ", line 1: Namespace prefix nvmeta on a is not defined");
     EXPECT_EQ(error("<a>&e;</a>"), prefix + ", line 1: Entity 'e' not defined");
+    // pugixml reads the string as UTF-8, whatever it declares.
+    const std::string declaration = "<?xml version=\"1.0\" encoding=";
+    EXPECT_EQ(
+        error(declaration + "\"ISO-8859-1\"?><a>caf\xC3\xA9</a>"),
+        prefix + ", line 1: encoding ISO-8859-1 is not read in XML given as a string: UTF-8 is");
+    EXPECT_EQ(error(declaration + "'latin1'?><a>caf\xE9</a>"),
+              prefix + ", line 1: encoding latin1 is not read in XML given as a string: UTF-8 is");
+    EXPECT_EQ(error(std::string{"\xFF\xFE<\0a\0/\0>\0", 10}),
+              prefix +
+                  ", error code:5, line 1: encoding UTF-16 is not read in XML given as a "
+                  "string: UTF-8 is");
+    // Over libxml2's limit on a text node.
+    EXPECT_EQ(error("<a>\n<b>" + std::string(11'000'000, 'x') + "</b></a>"),
+              prefix + ", line 2: xmlSAX2Characters: huge text node");
 }
 
 TEST(CollectionMetadataTest, FromRawXmlTakesNestingAsDeepAsTheGate)

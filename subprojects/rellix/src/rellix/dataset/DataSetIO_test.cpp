@@ -220,6 +220,15 @@ TEST(DataSetIOTest, TheWriterUsedDirectlyNamesTheFilesOfEveryMergedDocument)
                   (std::vector<std::string>{dir.File("B/reads.bam"), dir.File("C/reads.bam")}))
             << pathMode;
     }
+
+    // Given a folder reached through a link (link -> deep/inner), the ids are
+    // written relative to the folder the link leads to.
+    std::filesystem::create_directories(dir.Path() / "deep" / "inner");
+    std::filesystem::create_directory_symlink(dir.Path() / "deep" / "inner", dir.Path() / "link");
+    std::ostringstream out;
+    XmlWriter::ToStream(*merged, out, 1, dir.File("link"));
+    EXPECT_EQ(Ids(*DataSetIO::FromUri(dir.Write("deep/inner/merged.xml", out.str()))),
+              (std::vector<std::string>{"../../B/reads.bam", "../../C/reads.bam"}));
 }
 
 TEST(DataSetIOTest, ToFileReplacesTheFileWhole)

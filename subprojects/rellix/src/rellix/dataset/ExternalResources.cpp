@@ -17,6 +17,13 @@ ExternalResources& ExternalResources::operator=(const ExternalResources& other)
     return *this;
 }
 
+void ExternalResources::SetHome(const std::string& directory)
+{
+    // A home is kept real already: the dataset hands its path at each call.
+    if (directory == home_) return;
+    home_ = directory.empty() ? directory : internal::RealDirectory(directory);
+}
+
 void ExternalResources::Add(const ExternalResource& resource)
 {
     const std::string directory =

@@ -49,11 +49,15 @@ public:
     /// resources take the working directory at their entry. Set by the
     /// owner that hands out the list.
     const std::string& Home() const { return home_; }
-    void SetHome(const std::string& directory) { home_ = directory; }
-    /// Takes the directory unless the list has a home.
+    /// Keeps the directory as the file system names it (absolute, links
+    /// followed; see internal::RealDirectory), so that a relative one names
+    /// the same directory after the working directory changes. The empty
+    /// text leaves the list in no place.
+    void SetHome(const std::string& directory);
+    /// Takes the directory, as SetHome keeps it, unless the list has a home.
     void TakeHome(const std::string& directory)
     {
-        if (home_.empty()) home_ = directory;
+        if (home_.empty()) SetHome(directory);
     }
 
     /// Appends a deep copy, unless a listed resource names the same file.

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "rellix/testing/ScopedWorkingDirectory.h"
 #include "rellix/testing/TempDirectory.h"
 
 using namespace Nuvora::BAM;
+using Nuvora::BAM::testing::ScopedWorkingDirectory;
 using Nuvora::BAM::testing::TempDirectory;
 
 namespace {
@@ -31,15 +33,18 @@ std::vector<std::string> Ids(const ExternalResources& resources)
 
 TEST(ExternalResourcesTest, AddSkipsOnlyAResourceOfAListedFile)
 {
-    // dir/link -> dir/real/inner, so link/.. is dir/real, not dir.
+    // dir/link -> dir/real/inner, so link/.. is dir/real, not dir; dir/loop
+    // leads to itself, so the file system cannot tell what loop/.. is.
     const TempDirectory dir;
     const std::string d = dir.Path().string();
     std::filesystem::create_directories(dir.Path() / "real" / "inner");
     std::filesystem::create_directory_symlink(dir.Path() / "real" / "inner", dir.Path() / "link");
+    std::filesystem::create_directory_symlink(dir.Path() / "loop", dir.Path() / "loop");
     struct Case {
         std::string id;
         std::string directory;  // empty: the list's
         bool listed;
+        std::string home = {};  // empty: dir; else set in dir, then left
     };
     const Case cases[]{
         {"a.bam", "", true},
@@ -49,11 +54,20 @@ TEST(ExternalResourcesTest, AddSkipsOnlyAResourceOfAListedFile)
         {d + "//a.bam", "/elsewhere", true},
         {"a.bam", d + "/real", false},
         {"link/../a.bam", "", false},
+        {"loop/../a.bam", "", false},
         {"b.bam", "", false},
+        {d + "/a.bam", "", true, "."},
+        {"real/../a.bam", "", true, "link/../.."},
     };
     for (const Case& c : cases) {
         ExternalResources resources;
-        resources.SetHome(d);
+        if (c.home.empty()) {
+            resources.SetHome(d);
+        } else {
+            const ScopedWorkingDirectory inDir{dir.Path()};
+            resources.SetHome(c.home);
+        }
+        EXPECT_EQ(resources.Home(), std::filesystem::canonical(dir.Path()).string()) << c.home;
         resources.Add(ExternalResource{"Nuvora.SubreadFile.SubreadBamFile", "a.bam"});
         ExternalResource resource{"Nuvora.SubreadFile.SubreadBamFile", c.id};
         resource.TakeDirectory(c.directory);

@@ -19,7 +19,8 @@ std::string NormalName(const std::string& file)
 }
 
 // Two names of one normal form name different files only when a ".." steps
-// back over a symbolic link; the file system tells.
+// back over a symbolic link; the file system tells. When it cannot (a link
+// to itself), they count as different, so that no resource is dropped.
 bool SameFile(const std::string& a, const std::string& b)
 {
     if (a == b) return true;
@@ -27,7 +28,7 @@ bool SameFile(const std::string& a, const std::string& b)
     std::error_code errorB;
     const std::filesystem::path realA = std::filesystem::weakly_canonical(a, errorA);
     const std::filesystem::path realB = std::filesystem::weakly_canonical(b, errorB);
-    return errorA || errorB || realA == realB;
+    return !errorA && !errorB && realA == realB;
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ public:
     /// True when a resource among the children names the file (as FileOf
     /// names it): the same name once lexically normalised ("." and ".."
     /// steps, repeated '/'), and the same file where the file system tells
-    /// them apart (a ".." after a symbolic link).
+    /// them apart (a ".." after a symbolic link). Names the file system
+    /// cannot resolve (a loop of links) name different files.
     bool Lists(const DataSetElement::ChildList& children, const std::string& file);
 
 private:

@@ -270,15 +270,20 @@ bool IsMalformedDeclaration(const std::string& attribute)
 }
 
 // A text the gate refused. Two faults keep the messages they have always
-// had: a document without an element, and a declaration on the root whose
-// name has more than one ':'.
+// had: a document without an element, which says so when text stands where
+// the root should start, and a declaration on the root whose name has more
+// than one ':'.
 [[noreturn]] void Refuse(const std::string& source, const XmlFault& fault,
                          const pugi::xml_document& document)
 {
     if (fault.noElement) {
         pugi::xml_parse_result empty;
         empty.status = pugi::status_no_document_element;
-        Fail(source, "could not read XML document", empty.description());
+        std::string reason = empty.description();
+        if (fault.textBeforeRoot)
+            reason += ": text at line " + std::to_string(fault.line) +
+                      " stands where the root element should start";
+        Fail(source, "could not read XML document", reason);
     }
     for (const pugi::xml_attribute& attribute : document.document_element().attributes())
         if (IsMalformedDeclaration(attribute.name()))
@@ -332,7 +337,8 @@ void XmlReader::ReadElement(const pugi::xml_node& node, internal::DataSetElement
     // The node's document passes the gate as it would be written.
     std::ostringstream printed;
     node.root().print(printed, "", pugi::format_raw);
-    if (const std::optional<XmlFault> fault = XmlGate::Check(printed.str()))
+    if (const std::optional<XmlFault> fault =
+            XmlGate::Check(printed.str(), XmlGate::Encoding::Utf8))
         Fail({}, "could not read XML document", fault->reason, fault->line);
 
     std::vector<pugi::xml_node> ancestors;

@@ -26,8 +26,11 @@ namespace BAM {
 /// reads it as well-formed, namespace-well-formed XML that refers to no
 /// entity but the predefined ones and character references. Otherwise it is
 /// refused naming the file, the line and libxml2's reason, before anything
-/// is built; pugixml then builds the tree with its default options. Failures
-/// are std::runtime_error "[rellix] XML reader ERROR: ...".
+/// is built; pugixml then builds the tree with its default options. A
+/// document without a root element gives pugixml's reason, "No document
+/// element found", followed by ": text at line <n> stands where the root
+/// element should start" when that is why. Failures are std::runtime_error
+/// "[rellix] XML reader ERROR: ...".
 class XmlReader {
 public:
     /// Elements may nest this deep below the root, as deep as libxml2 reads

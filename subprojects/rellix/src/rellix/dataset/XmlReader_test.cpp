@@ -92,6 +92,11 @@ TEST(XmlReaderTest, BadDocumentsFailWithTheirTexts)
         EXPECT_EQ(ReadError(empty),
                   "[rellix] XML reader ERROR: could not read XML document\n  reason: No document "
                   "element found");
+    for (const std::string text : {"\n\ntext<DataSet/>", "<!-- a -->\n\n&amp;", "\n\n\xE9"})
+        EXPECT_EQ(ReadError(text),
+                  "[rellix] XML reader ERROR: could not read XML document\n  reason: No document "
+                  "element found: text at line 3 stands where the root element should start")
+            << text;
     for (const std::string name : {"DataSets", "ExternalResource", "nvds:Nothing"})
         EXPECT_EQ(ReadError("<" + name + " xmlns:nvds=\"urn:x\"/>"),
                   "[rellix] XML reader ERROR: unknown data set label: " +
@@ -153,6 +158,17 @@ TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFileAndLine)
          "<!DOCTYPE DataSet [\n<!ENTITY leak SYSTEM \"file://" + secret + "\">]>"},
         {"<Note/>", "default value of attribute a of element Note", 2,
          "<!DOCTYPE DataSet [\n<!ATTLIST Note a CDATA \"1\">]>"},
+        // Attribute types whose values libxml2 normalises and pugixml does not.
+        {"<Note Name=\"  a   b  \"/>", "attribute Name of element Note has type NMTOKENS", 2,
+         "<!DOCTYPE DataSet [\n<!ATTLIST Note Name NMTOKENS #IMPLIED>]>"},
+        {"<Note Id=\" a \"/>", "attribute Id of element Note has type ID", 2,
+         "<!DOCTYPE DataSet [\n<!ATTLIST Note Id ID #IMPLIED>]>"},
+        // A byte order mark that pugixml follows and libxml2 overrules.
+        {"<Note>caf\xC3\xA9</Note>",
+         "encoding ISO-8859-1 is declared after a byte order mark of UTF-8", 1,
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"},
+        // Over libxml2's limit, as xmllint reads the file.
+        {"<Note>" + std::string(11'000'000, 'x') + "</Note>", "xmlSAX2Characters: huge text node"},
         // Markup out of place.
         {"<Note a=\"<\"/>", "Unescaped '<' not allowed in attributes values"},
         {"</DataSet>tail<DataSet>", "Extra content at the end of the document"},
@@ -184,7 +200,7 @@ TEST(XmlReaderTest, DocumentsThatAreNotXmlAreRefusedNamingTheFileAndLine)
                             "\n  line: " + std::to_string(c.line) + "\n  reason: " + c.fault,
                         0),
             0u)
-            << c.body << "\n"
+            << c.body.substr(0, 100) << "\n"
             << error;
         EXPECT_EQ(error.find("SECRET"), std::string::npos);
     }

@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -533,14 +533,36 @@ std::string XmlWriter::PrefixOf(const std::string& name)
 
 namespace {
 
+// Collects the saved text. pugixml writes a carriage return of an element's
+// text as it is, which every parser reads as a line end; it is written as a
+// character reference instead, as pugixml writes one of an attribute value.
+// Nothing else the writer saves holds one: names refuse it.
+class SavedText : public pugi::xml_writer {
+public:
+    void write(const void* data, const size_t size) override
+    {
+        std::string_view piece{static_cast<const char*>(data), size};
+        for (size_t end = piece.find('\r'); end != std::string_view::npos; end = piece.find('\r')) {
+            text_.append(piece.substr(0, end)).append("&#13;");
+            piece.remove_prefix(end + 1);
+        }
+        text_.append(piece);
+    }
+
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
 // The document's text, once the gate has read it: only what the reader takes
 // back is written.
 std::string GatedText(const pugi::xml_document& document)
 {
-    std::ostringstream text;
-    document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    std::string xml = std::move(text).str();
-    if (const std::optional<XmlFault> fault = XmlGate::Check(xml))
+    SavedText saved;
+    document.save(saved, "\t", pugi::format_indent, pugi::encoding_utf8);
+    std::string xml = saved.Take();
+    if (const std::optional<XmlFault> fault = XmlGate::Check(xml, XmlGate::Encoding::Utf8))
         throw std::runtime_error{
             "[rellix] XML writer ERROR: cannot write a document that XML parsers refuse\n  line: " +
             std::to_string(fault->line) + "\n  reason: " + fault->reason};
@@ -572,7 +594,7 @@ void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const in
 void XmlWriter::ToStream(const DataSetBase& dataset, std::ostream& out, const int32_t pathMode,
                          const std::string& fileDirectory)
 {
-    WriteDocument(dataset, out, pathMode, fileDirectory, true);
+    WriteDocument(dataset, out, pathMode, internal::RealDirectory(fileDirectory), true);
 }
 
 void XmlWriter::ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,

@@ -67,8 +67,9 @@ public:
     /// unnamed root, a tree too deep, a prefix whose namespace nothing names,
     /// a name or text that cannot be written and a text the gate refuses.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode);
-    /// As above, for a file saved in the real directory `fileDirectory`: ids
-    /// whose directory is another are written relative to it.
+    /// As above, for a file saved in the directory `fileDirectory`, taken as
+    /// the file system names it (internal::RealDirectory: absolute, links
+    /// followed): ids whose directory is another are written relative to it.
     static void ToStream(const DataSetBase& dataset, std::ostream& out, int32_t pathMode,
                          const std::string& fileDirectory);
     static void ToStream(const std::unique_ptr<DataSetBase>& dataset, std::ostream& out,

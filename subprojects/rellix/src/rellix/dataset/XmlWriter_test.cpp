@@ -362,6 +362,8 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
          gate + "redefinition of the xmlns prefix is forbidden"},
         {"Note", "", "xmlns:p", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
         {"Note", "", "xmlns", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
+        {"Note", std::string(11'000'000, 'x'), "a", "1",
+         gate + "xmlSAX2Characters: huge text node"},
     };
     for (const Case& c : cases) {
         SubreadSet dataset;
@@ -375,6 +377,28 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
         EXPECT_EQ(error.rfind("[rellix] XML writer ERROR: " + c.fault, 0), 0u) << error;
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST(XmlWriterTest, TextsKeepEveryCharacterThroughSaveAndReload)
+{
+    // A carriage return written as it is would be read as a line end.
+    const TempDirectory dir;
+    auto dataset =
+        Read("<DataSet><Note tag=\"read\" a=\"x&#13;y\">c&#13;d&#13;&#10;e</Note></DataSet>");
+    dataset->Metadata().Text() = "a\rb\r\n";
+    dataset->Metadata().SetAttribute("tag", "made");
+    const std::string saved = dir.File("saved.xml");
+    DataSetIO::ToFile(*dataset, saved, 1);
+    EXPECT_EQ(XmllintSays(saved), "");
+
+    const auto elements = ExpandedElementsByTag(ReadFile(saved));
+    EXPECT_EQ(elements.at("made").at(0).text, "a\rb\r\n");
+    EXPECT_EQ(elements.at("read").at(0).text, "c\rd\r\ne");
+    EXPECT_EQ(elements.at("read").at(0).attributes.at("{}a"), "x\ry");
+    const auto reloaded = DataSetIO::FromUri(saved);
+    EXPECT_EQ(reloaded->Metadata().Text(), "a\rb\r\n");
+    EXPECT_EQ(reloaded->ChildAt(0).Text(), "c\rd\r\ne");
+    EXPECT_EQ(reloaded->ChildAt(0).Attribute("a"), "x\ry");
 }
 
 TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)

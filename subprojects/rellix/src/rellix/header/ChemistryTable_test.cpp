@@ -101,6 +101,9 @@ TEST(ChemistryTableTest, UnusableBundleFilesGiveTheirReasons)
          "predefined ones"},
         {"<MappingTable>\n<p:Mapping/></MappingTable>",
          "unparseable XML, line 2: Namespace prefix p on Mapping is not defined"},
+        {"<MappingTable>\n<Mapping><BindingKit>" + std::string(11'000'000, '1') +
+             "</BindingKit></Mapping></MappingTable>",
+         "unparseable XML, line 2: xmlSAX2Characters: huge text node"},
         {"<MappingTables/>", "MappingTable not found"},
         {"<mappingtable/>", "MappingTable not found"},
         {"<x:MappingTable xmlns:x=\"urn:x\"/>", "MappingTable not found"},
@@ -112,7 +115,8 @@ TEST(ChemistryTableTest, UnusableBundleFilesGiveTheirReasons)
     };
     for (const Case& c : cases) {
         const std::string reason = reasonOf(dir.Write("chemistry.xml", c.content));
-        EXPECT_TRUE(std::regex_match(reason, std::regex{c.reason})) << c.content << ": " << reason;
+        EXPECT_TRUE(std::regex_match(reason, std::regex{c.reason}))
+            << c.content.substr(0, 100) << ": " << reason;
     }
 
     // A directory exists but cannot be read: the parser's I/O error.

@@ -13,14 +13,17 @@ namespace BAM {
 namespace testing {
 
 /// An element of a document as XML namespaces define it: its name and its
-/// attributes (namespace declarations left out), each name as "{uri}local".
+/// attributes (namespace declarations left out), each name as "{uri}local",
+/// and its first text.
 struct ExpandedElement {
     std::string name;
     std::map<std::string, std::string> attributes;  // name to value
+    std::string text;
 };
 
 /// The elements of a document that carry an attribute "tag", keyed by its
-/// value, found apart from the dataset reader: each prefix resolves through
+/// value, found apart from the dataset reader (line ends normalised and
+/// references decoded as any XML parser does): each prefix resolves through
 /// the xmlns declarations in scope (xml to its fixed namespace), an
 /// unprefixed element name through the default declaration in scope (no
 /// namespace without one), an unprefixed attribute name to no namespace. A
@@ -57,7 +60,7 @@ inline std::map<std::string, std::vector<ExpandedElement>> ExpandedElementsByTag
             if (name.rfind("xmlns:", 0) == 0) scope[name.substr(6)] = attribute.value();
         }
         if (const pugi::xml_attribute tag = node.attribute("tag")) {
-            ExpandedElement element{expand(scope, node.name(), true), {}};
+            ExpandedElement element{expand(scope, node.name(), true), {}, node.text().get()};
             for (const pugi::xml_attribute& attribute : node.attributes()) {
                 const std::string name = attribute.name();
                 if (name != "xmlns" && name.rfind("xmlns:", 0) != 0)

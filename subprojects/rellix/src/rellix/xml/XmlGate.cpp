@@ -1,8 +1,11 @@
 #include "rellix/xml/XmlGate.h"
 
-#include <climits>
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
@@ -12,7 +15,8 @@ namespace BAM {
 namespace {
 
 // Network access is refused; entities are left unsubstituted and no DTD is
-// loaded, which are the defaults.
+// loaded, which are the defaults. XML_PARSE_HUGE stays off: its limits are
+// those of xmllint.
 constexpr int ParseOptions = XML_PARSE_NONET;
 
 struct ContextDeleter {
@@ -45,6 +49,13 @@ int LineOf(void* context)
     return input ? input->line : 0;
 }
 
+// True when the parser stands at a character rather than at the end.
+bool StandsAtText(void* context)
+{
+    const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
+    return input && input->cur && input->cur < input->end && *input->cur != 0;
+}
+
 // Every error counts, also the namespace errors after which the parser reads
 // on. A reference to an undeclared entity is only a warning when the
 // document names an external DTD, which is never loaded.
@@ -53,8 +64,9 @@ void OnReport(void* context, xmlErrorPtr error)
     if (error->level < XML_ERR_ERROR && error->code != XML_WAR_UNDECLARED_ENTITY) return;
     std::string reason = error->message ? error->message : "unknown error";
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    const bool noElement = error->code == XML_ERR_DOCUMENT_EMPTY;
     Refuse(context,
-           XmlFault{error->line, std::move(reason), error->code == XML_ERR_DOCUMENT_EMPTY});
+           XmlFault{error->line, std::move(reason), noElement, noElement && StandsAtText(context)});
 }
 
 void OnEntityDeclaration(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*,
@@ -64,29 +76,131 @@ void OnEntityDeclaration(void* context, const xmlChar* name, int, const xmlChar*
                                                   ": no entity is read but the predefined ones"});
 }
 
+// The name of a declared attribute type other than CDATA.
+std::string TypeName(const int type)
+{
+    switch (type) {
+        case XML_ATTRIBUTE_ID:
+            return "ID";
+        case XML_ATTRIBUTE_IDREF:
+            return "IDREF";
+        case XML_ATTRIBUTE_IDREFS:
+            return "IDREFS";
+        case XML_ATTRIBUTE_ENTITY:
+            return "ENTITY";
+        case XML_ATTRIBUTE_ENTITIES:
+            return "ENTITIES";
+        case XML_ATTRIBUTE_NMTOKEN:
+            return "NMTOKEN";
+        case XML_ATTRIBUTE_NMTOKENS:
+            return "NMTOKENS";
+        case XML_ATTRIBUTE_NOTATION:
+            return "NOTATION";
+        default:
+            return "enumeration";
+    }
+}
+
 // pugixml does not read the document type declaration, so it would not see
-// attributes that it gives elements by default.
-void OnAttributeDeclaration(void* context, const xmlChar* element, const xmlChar* attribute, int,
-                            int, const xmlChar* defaultValue, xmlEnumerationPtr values)
+// attributes that it gives elements by default, nor the blanks that libxml2
+// takes out of the values of attributes of any type but CDATA.
+void OnAttributeDeclaration(void* context, const xmlChar* element, const xmlChar* attribute,
+                            const int type, int, const xmlChar* defaultValue,
+                            xmlEnumerationPtr values)
 {
     xmlFreeEnumeration(values);
-    if (defaultValue == nullptr) return;
-    Refuse(context, XmlFault{LineOf(context),
-                             "default value of attribute " + TextOf(attribute) + " of element " +
-                                 TextOf(element) +
-                                 " in the document type declaration: such defaults are not read"});
+    const std::string where = "attribute " + TextOf(attribute) + " of element " + TextOf(element);
+    if (defaultValue != nullptr)
+        Refuse(context, XmlFault{LineOf(context),
+                                 "default value of " + where +
+                                     " in the document type declaration: such defaults are not "
+                                     "read"});
+    else if (type != XML_ATTRIBUTE_CDATA)
+        Refuse(context, XmlFault{LineOf(context), where + " has type " + TypeName(type) +
+                                                      " in the document type declaration: only "
+                                                      "CDATA attributes are read"});
+}
+
+bool IsOneOf(const xmlChar* declared, const std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [declared](const char* name) {
+        return xmlStrcasecmp(declared, reinterpret_cast<const xmlChar*>(name)) == 0;
+    });
+}
+
+bool IsUtf8(const xmlChar* declared)
+{
+    return IsOneOf(declared, {"UTF-8", "UTF8"});
 }
 
 // The encodings pugixml decodes as libxml2 does, by the names a declaration
 // gives them; a document in another is read as UTF-8 by pugixml.
 bool IsDecodedAlike(const xmlChar* declared)
 {
-    if (declared == nullptr) return true;
-    static constexpr const char* Names[] = {"UTF-8",    "UTF-16", "UTF-16LE",   "UTF-16BE",
-                                            "US-ASCII", "ASCII",  "ISO-8859-1", "LATIN1"};
-    for (const char* name : Names)
-        if (xmlStrcasecmp(declared, reinterpret_cast<const xmlChar*>(name)) == 0) return true;
-    return false;
+    return IsUtf8(declared) || IsOneOf(declared, {"UTF-16", "UTF16", "UTF-16LE", "UTF-16BE",
+                                                  "US-ASCII", "ASCII", "ISO-8859-1", "LATIN1"});
+}
+
+// The encoding the text's byte order mark names, nothing when it has none.
+// pugixml follows the mark, libxml2 a declaration of another encoding.
+const char* MarkedEncoding(const std::string_view text)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) return "UTF-8";
+    if (text.rfind("\xFF\xFE", 0) == 0) return "UTF-16LE";
+    if (text.rfind("\xFE\xFF", 0) == 0) return "UTF-16BE";
+    return nullptr;
+}
+
+bool AgreesWithMark(const xmlChar* declared, const std::string_view mark)
+{
+    if (mark == "UTF-8") return IsUtf8(declared);
+    return IsOneOf(declared, {"UTF-16", "UTF16", mark == "UTF-16LE" ? "UTF-16LE" : "UTF-16BE"});
+}
+
+// A fault of the encoding the document declares, when it has one.
+std::optional<XmlFault> DeclarationFault(const std::string_view text, const xmlChar* declared,
+                                         const XmlGate::Encoding encoding)
+{
+    if (declared == nullptr) return std::nullopt;
+    if (encoding == XmlGate::Encoding::Utf8 && !IsUtf8(declared))
+        return XmlFault{
+            1, "encoding " + TextOf(declared) + " is not read in XML given as a string: UTF-8 is"};
+    if (!IsDecodedAlike(declared))
+        return XmlFault{
+            1, "encoding " + TextOf(declared) + " is not read: UTF-8, UTF-16 and ISO-8859-1 are"};
+    if (const char* mark = MarkedEncoding(text); mark && !AgreesWithMark(declared, mark))
+        return XmlFault{
+            1, "encoding " + TextOf(declared) + " is declared after a byte order mark of " + mark};
+    return std::nullopt;
+}
+
+// A text held as a string is UTF-8: one that begins as another encoding
+// does (a byte order mark, or "<?" in UTF-16) is refused before it is read.
+std::optional<XmlFault> EncodingFault(const std::string_view text)
+{
+    const xmlCharEncoding detected =
+        xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(text.data()),
+                              static_cast<int>(std::min<size_t>(text.size(), 4)));
+    if (detected == XML_CHAR_ENCODING_NONE || detected == XML_CHAR_ENCODING_UTF8)
+        return std::nullopt;
+    const char* name = xmlGetCharEncodingName(detected);
+    return XmlFault{1, std::string{"encoding "} + (name ? name : "other than UTF-8") +
+                           " is not read in XML given as a string: UTF-8 is"};
+}
+
+// The text, handed to libxml2 in the pieces it asks for, as a file is.
+int ReadPiece(void* source, char* buffer, const int length)
+{
+    std::string_view& rest = *static_cast<std::string_view*>(source);
+    const size_t size = std::min(rest.size(), static_cast<size_t>(std::max(length, 0)));
+    std::memcpy(buffer, rest.data(), size);
+    rest.remove_prefix(size);
+    return static_cast<int>(size);
+}
+
+int CloseNothing(void*)
+{
+    return 0;
 }
 
 ContextPointer NewContext(std::optional<XmlFault>& fault)
@@ -105,18 +219,19 @@ ContextPointer NewContext(std::optional<XmlFault>& fault)
 
 }  // namespace
 
-std::optional<XmlFault> XmlGate::Check(const std::string_view text)
+std::optional<XmlFault> XmlGate::Check(const std::string_view text, const Encoding encoding)
 {
-    if (text.size() > static_cast<size_t>(INT_MAX))
-        return XmlFault{0, "the text is larger than the XML parser reads"};
+    if (encoding == Encoding::Utf8)
+        if (std::optional<XmlFault> fault = EncodingFault(text)) return fault;
     std::optional<XmlFault> fault;
     const ContextPointer context = NewContext(fault);
     if (!context) return XmlFault{0, "out of memory for the XML parser"};
-    const xmlDocPtr document = xmlCtxtReadMemory(
-        context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, ParseOptions);
-    if (!fault && document && !IsDecodedAlike(document->encoding))
-        fault = XmlFault{1, "encoding " + TextOf(document->encoding) +
-                                " is not read: UTF-8, UTF-16 and ISO-8859-1 are"};
+    // Read as xmllint reads a file: libxml2 applies its limit on text nodes
+    // only to texts it receives in more than one piece.
+    std::string_view rest = text;
+    const xmlDocPtr document = xmlCtxtReadIO(context.get(), ReadPiece, CloseNothing, &rest, nullptr,
+                                             nullptr, ParseOptions);
+    if (!fault && document) fault = DeclarationFault(text, document->encoding, encoding);
     xmlFreeDoc(document);
     // The handler has seen every error; the flags are a second opinion.
     if (!fault && (!context->wellFormed || !context->nsWellFormed))

@@ -19,6 +19,14 @@ std::string FaultyOnLine(const int line)
     return "<a>" + std::string(static_cast<size_t>(line - 1), '\n') + "&e;</a>";
 }
 
+// The ASCII text in UTF-16LE, after its byte order mark.
+std::string Utf16(const std::string& ascii)
+{
+    std::string text = "\xFF\xFE";
+    for (const char c : ascii) text += {c, '\0'};
+    return text;
+}
+
 }  // namespace
 
 TEST(XmlGateTest, EachCallKeepsItsReportsToItselfOnEveryThread)
@@ -56,8 +64,15 @@ TEST(XmlGateTest, TextsPassInTheEncodingsBothParsersDecodeAlike)
             XmlGate::Check("<?xml version=\"1.0\" encoding=\"" + declared + "\"?>\n<a>cafe</a>"))
             << declared;
     EXPECT_FALSE(XmlGate::Check("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>"));
-    const std::string utf16{"\xFF\xFE<\0a\0/\0>\0", 10};
-    EXPECT_FALSE(XmlGate::Check(utf16));
+    EXPECT_FALSE(XmlGate::Check(Utf16("<a/>")));
+    // A byte order mark passes with the encoding it marks declared.
+    EXPECT_FALSE(
+        XmlGate::Check("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xC3\xA9</a>",
+                       XmlGate::Encoding::Utf8));
+    const std::string declared16 = Utf16("<?xml version='1.0' encoding='UTF-16'?><a/>");
+    EXPECT_FALSE(XmlGate::Check(declared16));
+    EXPECT_EQ(XmlGate::Check(declared16, XmlGate::Encoding::Utf8).value_or(XmlFault{}).Text(),
+              "line 1: encoding UTF-16 is not read in XML given as a string: UTF-8 is");
 
     const std::optional<XmlFault> fault =
         XmlGate::Check("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>caf\xE9</a>");
