@@ -227,42 +227,78 @@ TEST_F(ClusterExampleTest, OutputsThatWouldReplaceAnInputOrANodeAreRefusedBefore
 
 TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouched)
 {
+    // sample2.fastq has no ".fai" and sample1.fastq.gz no ".gzi" yet: a log
+    // there would be taken for the index by the next run.
     std::string list;
-    for (const char* name : {"guides.fasta", "guides.fasta.fai", "sample2.fastq",
-                             "sample2.fastq.fai", "sample3.fastq", "sample3.fastq.fai"}) {
+    for (const std::string name :
+         {"guides.fasta", "guides.fasta.fai", "sample1.fastq.gz", "sample1.fastq.gz.fai",
+          "sample2.fastq", "sample3.fastq", "sample3.fastq.fai"}) {
         fs::copy_file(kData / name, dir_.File(name));
-        if (std::string{name}.ends_with(".fastq")) list += dir_.File(name) + "\n";
+        if (name.starts_with("sample") && !name.ends_with(".fai")) list += dir_.File(name) + "\n";
     }
     const std::string guides = dir_.File("guides.fasta");
     const std::string fofn = dir_.Write("copies.fofn", list);
-    const std::string prefix = dir_.File("o");
     const std::string earlier = dir_.Write("o_read_info.txt", "the earlier table");
+    fs::create_directory(dir_.File("sub"));
+    fs::create_symlink("n_read_info.txt", dir_.File("lnk"));  // to an output not made yet
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
 
-    const std::vector<std::pair<std::string, std::string>> targets{
+    // Runs start in the test's folder, so relative names are its files.
+    struct Row {
+        std::string target;
+        std::string what;  ///< the run's file it is, as the message names it
+        std::string prefix = "o";
+        std::vector<std::string> options = {};
+    };
+    const std::vector<Row> rows{
         {guides, "input file " + guides},
         {dir_.File("sample3.fastq"), "input file " + dir_.File("sample3.fastq")},
         {dir_.File("sample3.fastq.fai"), "input file " + dir_.File("sample3.fastq.fai")},
         {fofn, "input file " + fofn},
-        {earlier, "output file " + earlier}};
+        {earlier, "output file o_read_info.txt"},
+        // Every spelling of an output not made yet.
+        {"./n_read_info.txt", "output file n_read_info.txt", "n"},
+        {dir_.File("n_passed_cluster_sequences.fasta"),
+         "output file n_passed_cluster_sequences.fasta", "n"},
+        {"sub/../n_failed_cluster_sequences.fasta", "output file n_failed_cluster_sequences.fasta",
+         "n"},
+        {"n_read_info.txt", "output file ./n_read_info.txt", "./n"},
+        {"lnk", "output file n_read_info.txt", "n"},
+        // Index names of inputs, whether or not the index exists.
+        {"./sample2.fastq.fai", "input file " + dir_.File("sample2.fastq.fai")},
+        {"./sample1.fastq.gz.gzi", "input file " + dir_.File("sample1.fastq.gz.gzi")},
+        // At DEBUG each locus graph is an output.
+        {"./sample2.fastq_locus1.dot",
+         "output file " + dir_.File("sample2.fastq_locus1.dot"),
+         "o",
+         {"--log-level", "DEBUG"}},
+    };
     for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
-        for (const auto& [target, what] : targets) {
-            const auto run = Nuvora::Selvo::testing::RunTovra(
-                dir_, {"cluster", option, target, guides, fofn, prefix});
-            EXPECT_EQ(run.status, 1) << option << " " << target;
-            EXPECT_EQ(run.err, std::string{"tovra cluster ERROR: "} + kind + " file " + target +
-                                   " is the " + what + "\n");
-            EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << target;
+        for (const Row& row : rows) {
+            std::vector<std::string> args{"cluster", option, row.target};
+            args.insert(args.end(), row.options.begin(), row.options.end());
+            args.insert(args.end(), {guides, fofn, row.prefix});
+            const auto run = Nuvora::Selvo::testing::RunTovra(dir_, args, dir_.Path().string());
+            EXPECT_EQ(run.status, 1) << option << " " << row.target;
+            EXPECT_EQ(run.err, std::string{"tovra cluster ERROR: "} + kind + " file " + row.target +
+                                   " is the " + row.what + "\n");
+            EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << row.target;
         }
     }
+    // Neither may be the other, however spelled.
+    const auto both = Nuvora::Selvo::testing::RunTovra(
+        dir_, {"cluster", "--log-file", "x.log", "--alarms", "./x.log", guides, fofn, "o"},
+        dir_.Path().string());
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, "tovra cluster ERROR: log file x.log is the alarms file ./x.log\n");
+    EXPECT_TRUE(dir_.Contents(runOwn) == before);
 
     // A file of its own still takes the log, early failures included.
-    fs::remove(dir_.File("sample2.fastq"));
     const auto run = Nuvora::Selvo::testing::RunTovra(
-        dir_, {"cluster", "--log-file", dir_.File("run.log"), guides, fofn, prefix});
+        dir_, {"cluster", "--log-file", dir_.File("run.log"), guides, fofn, dir_.File("o")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(Nuvora::BAM::testing::ReadFile(dir_.File("run.log")).find("sample2.fastq"),
+    EXPECT_NE(Nuvora::BAM::testing::ReadFile(dir_.File("run.log")).find("sample1.fastq.gz.gzi"),
               std::string::npos);
 }
 

@@ -1,44 +1,93 @@
 #include "nuvora/cluster/ClusterRunFiles.h"
 
+#include <sys/stat.h>
+
 #include <exception>
+#include <set>
 
 #include "nuvora/cluster/ClusterOptions.h"
 #include "nuvora/cluster/ClusterOutput.h"
 #include "nuvora/cluster/InputLists.h"
+#include "nuvora/cluster/LocusClustering.h"
+#include "nuvora/cluster/LocusNames.h"
+#include "nuvora/cluster/SequenceFiles.h"
 #include "rellix/files/OutputNameCheck.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
+/// The files a guide-input or read-input argument names, unchecked: a
+/// listed file that cannot be read must not hide the others, one of which
+/// may be what an output or log file names. None when its list cannot be
+/// read.
+std::vector<std::string> ListedFiles(const std::string& argument)
+{
+    try {
+        return NamedInputFiles(argument);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void AddFilesOf(const std::string& argument, std::vector<std::string>& names)
 {
     names.push_back(argument);
-    std::vector<std::string> files;
-    try {
-        // Unchecked: a listed file that cannot be read must not hide the
-        // others, one of which may be what an output or log file names.
-        files = NamedInputFiles(argument);
-    } catch (const std::exception&) {
-        return;
-    }
-    for (const std::string& file : files) {
+    for (const std::string& file : ListedFiles(argument)) {
         names.push_back(file);
         names.push_back(file + ".fai");
         names.push_back(file + ".gzi");
     }
 }
 
+/// The guide groups of the records of every guide file, as far as each can
+/// be read. Only regular files are read: the data of a pipe would be gone
+/// before the run reads it.
+std::set<std::string> GuideGroups(const std::string& guideInput)
+{
+    std::set<std::string> groups;
+    for (const std::string& file : ListedFiles(guideInput)) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        try {
+            ForEachSequence(file, [&groups](const std::string& name, const std::string&) {
+                groups.insert(GroupName(name));
+            });
+        } catch (const std::exception&) {
+        }
+    }
+    return groups;
+}
+
+/// The graph files the run may write (WritesLocusGraphs): one per read file
+/// and guide group.
+void AddGraphFiles(const KivSettings& settings, std::vector<std::string>& outputs)
+{
+    if (!WritesLocusGraphs(settings)) return;
+    const std::set<std::string> groups = GuideGroups(settings.guideInput);
+    for (const std::string& file : ListedFiles(settings.readInput)) {
+        for (const std::string& group : groups) outputs.push_back(DotFileName(file, group));
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> ClusterInputFiles(const KivSettings& settings)
+{
+    std::vector<std::string> inputs;
+    AddFilesOf(settings.guideInput, inputs);
+    AddFilesOf(settings.readInput, inputs);
+    if (!settings.offTargetGroups.empty()) inputs.push_back(settings.offTargetGroups);
+    return inputs;
+}
 
 CLI_v2::RunFiles ClusterRunFiles(const KivSettings& settings)
 {
     CLI_v2::RunFiles files;
-    AddFilesOf(settings.guideInput, files.inputs);
-    AddFilesOf(settings.readInput, files.inputs);
-    if (!settings.offTargetGroups.empty()) files.inputs.push_back(settings.offTargetGroups);
+    files.inputs = ClusterInputFiles(settings);
     const ClusterOutputFiles outputs{settings.prefix};
     files.outputs = {outputs.readInfo, outputs.passed, outputs.failed};
+    AddGraphFiles(settings, files.outputs);
     return files;
 }
 
@@ -49,6 +98,11 @@ CLI_v2::RunFiles ClusterRunFiles(const CLI_v2::Results& results)
     settings.readInput = results[ClusterOptions::ReadInput];
     settings.prefix = results[ClusterOptions::Prefix];
     settings.offTargetGroups = static_cast<std::string>(results[ClusterOptions::OffTargetGroups]);
+    try {
+        settings.logLevel = results.LogLevel();
+    } catch (const std::exception&) {
+        // A level that does not read stops the run before its logger exists.
+    }
     return ClusterRunFiles(settings);
 }
 

@@ -1,5 +1,7 @@
 #include "nuvora/cluster/LocusClustering.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -8,6 +10,7 @@
 
 #include "logging/LogMessage.h"
 #include "nuvora/cluster/BubbleFilter.h"
+#include "nuvora/cluster/ClusterRunFiles.h"
 #include "nuvora/cluster/InOrderLog.h"
 #include "nuvora/cluster/LocusGraph.h"
 #include "nuvora/cluster/LocusNames.h"
@@ -15,6 +18,8 @@
 #include "nuvora/cluster/OutputFileSet.h"
 #include "nuvora/cluster/ReadPreparation.h"
 #include "parallel/FireAndForget.h"
+#include "rellix/files/OutputNameCheck.h"
+#include "utility/FileIdentity.h"
 
 namespace Nuvora {
 namespace Selvo {
@@ -82,6 +87,11 @@ std::vector<Tessel::ReadVariants> MakeReadVariants(const std::vector<Tessel::Bub
     return variants;
 }
 
+bool WritesLocusGraphs(const KivSettings& settings)
+{
+    return settings.logLevel <= Logging::LogLevel::DEBUG;
+}
+
 std::string DotFileName(const std::string& readFile, const std::string& group)
 {
     std::string safeGroup = group;
@@ -100,13 +110,16 @@ struct LocusResult {
     uint64_t tooShort = 0;
 };
 
-/// Debug output only: a graph that cannot be written is skipped. It goes
-/// through the run's own output files, so that an interrupt or a failure
-/// leaves no part of it behind and an earlier file stays whole until the new
-/// one is complete.
-void WriteLocusDot(const Tessel::KnockGraph& graph, const std::string& fileName)
+/// Debug output only: a graph that cannot be written is skipped. It is
+/// checked and written as the run's other outputs are: it never replaces an
+/// input or anything but a regular file or a link, an interrupt or a failure
+/// leaves no part of it behind, and an earlier file stays whole until the
+/// new one is complete.
+void WriteLocusDot(const Tessel::KnockGraph& graph, const std::string& fileName,
+                   const Utility::NamedFileIdentities& inputs)
 {
     try {
+        BAM::OutputNameCheck::Check({fileName}, inputs);
         OutputFileSet dot{{fileName}};
         dot.Stream(0) << graph.ToDot();
         dot.Commit();
@@ -115,7 +128,9 @@ void WriteLocusDot(const Tessel::KnockGraph& graph, const std::string& fileName)
     }
 }
 
-LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSettings& settings)
+/// `inputs`: the run's inputs, which a graph file may not replace.
+LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSettings& settings,
+                         const Utility::NamedFileIdentities& inputs)
 {
     LocusResult result;
     auto& clusters = result.clusters;
@@ -132,8 +147,7 @@ LocusResult ClusterLocus(const LocusKey& locus, ReadsByName& reads, const KivSet
     NUVORA_LOG_LOCUS(DEBUG) << "N nodes before filtering: " << graph.NumNodes();
     graph.RemoveNodesByReadCount(threshold, false);
     NUVORA_LOG_LOCUS(DEBUG) << "N nodes after filtering: " << graph.NumNodes();
-    if (settings.logLevel <= Logging::LogLevel::DEBUG)
-        WriteLocusDot(graph, DotFileName(file, group));
+    if (WritesLocusGraphs(settings)) WriteLocusDot(graph, DotFileName(file, group), inputs);
 
     const auto bubbles = graph.FindBubbles();
     const auto kept = FilterBubbles(bubbles, settings);
@@ -208,18 +222,23 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
     std::vector<LocusTask> tasks(loci.size());
     size_t index = 0;
     for (auto& locus : loci) tasks[index++].locus = &locus;
+    // Found once for every graph file; only graphs are checked against them.
+    const Utility::NamedFileIdentities inputs{
+        WritesLocusGraphs(settings) ? ClusterInputFiles(settings) : std::vector<std::string>{},
+        STDIN_FILENO};
     // A run logs as if the loci had been clustered one after another.
     InOrderLog log{tasks.size()};
     {
         const uint64_t workers = std::max<uint64_t>(settings.numThreads, 1);
         Parallel::FireAndForget pool{workers, 2 * workers};
         for (const size_t i : LargestFirst(tasks)) {
-            pool.Submit([&tasks, &log, &settings, i] {
+            pool.Submit([&tasks, &log, &settings, &inputs, i] {
                 LocusTask& task = tasks[i];
                 if (!log.AfterFailure(i)) {
                     const Logging::LogCapture::Scope scope{log.Lines(i)};
                     try {
-                        task.result = ClusterLocus(task.locus->first, task.locus->second, settings);
+                        task.result =
+                            ClusterLocus(task.locus->first, task.locus->second, settings, inputs);
                     } catch (...) {
                         task.failure = std::current_exception();
                     }

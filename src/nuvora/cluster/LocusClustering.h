@@ -30,9 +30,14 @@ namespace Selvo {
 /// cluster. Writes meanQv and reverse of every read of a graph in place,
 /// then moves each clustered read, with its cluster, clusterProb and label
 /// written, out of `loci` into its cluster: `loci` keeps only the reads of no
-/// cluster. At log level TRACE or DEBUG each locus graph is also
-/// written as DOT to DotFileName.
+/// cluster. When WritesLocusGraphs, each locus graph is also written as
+/// DOT to DotFileName, unless that name is one of the run's inputs
+/// (ClusterInputFiles) or holds anything but a regular file or a link: a
+/// graph that cannot be written is skipped with a DEBUG line saying why.
 ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings);
+
+/// Whether a run writes its locus graphs: at log level TRACE or DEBUG.
+bool WritesLocusGraphs(const KivSettings& settings);
 
 /// The coverage threshold of the locus graph: filter, raised to
 /// ceil(depth x minVarFrequency) when filter is a smaller share of the

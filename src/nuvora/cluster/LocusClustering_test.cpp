@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -167,8 +168,11 @@ TEST(LocusClusteringTest, DotFilePerLocusAtDebugOnly)
         EXPECT_TRUE(DotFiles(dir).empty());
     }
 
+    // A graph file is checked as every output is: an input under its name
+    // (here the off-target list) stays, and the graph is skipped.
     auto settings = DefaultClusterSettings();
     settings.logLevel = LogLevel::DEBUG;
+    settings.offTargetGroups = dir.Write("s3.fastq_up_.._x.dot", "locusZ\n");
     auto loud = input;
     CapturedLog log{LogLevel::DEBUG};
     ClusterReads(loud, settings);
@@ -176,11 +180,15 @@ TEST(LocusClusteringTest, DotFilePerLocusAtDebugOnly)
               (std::set<std::string>{"s3.fastq_locusC.dot", "s3.fastq_up_.._x.dot"}));
     EXPECT_NE(Nuvora::BAM::testing::ReadFile(file + "_locusC.dot").find("digraph"),
               std::string::npos);
+    EXPECT_EQ(Nuvora::BAM::testing::ReadFile(settings.offTargetGroups), "locusZ\n");
     const auto debug = log.Messages("DEBUG", "ClusterReads");
     ASSERT_GE(debug.size(), 3u);
     EXPECT_EQ(debug[0], "Adjusting filter from: 3 to: 3 read depth: 12");
     EXPECT_EQ(debug[1].rfind("N nodes before filtering: ", 0), 0u);
     EXPECT_EQ(debug[2].rfind("N nodes after filtering: ", 0), 0u);
+    const std::string skipped = "Graph file not written: output file " + settings.offTargetGroups +
+                                " is the input file " + settings.offTargetGroups;
+    EXPECT_NE(std::find(debug.begin(), debug.end(), skipped), debug.end());
 }
 
 TEST(LocusClusteringTest, DotFileNameKeepsTheGroupInOneFileName)

@@ -92,10 +92,11 @@ std::string ListedReadInfo(const TempDirectory& dir)
 
 class PigmorerRunnerTest : public ::testing::Test {
 protected:
-    TovraRun Pigmora(std::vector<std::string> args)
+    /// In `workingFolder` when one is given, else in the test's own.
+    TovraRun Pigmora(std::vector<std::string> args, const std::string& workingFolder = {})
     {
         args.insert(args.begin(), {"pigmora", "--log-level", "DEBUG"});
-        return RunTovra(dir_, args);
+        return RunTovra(dir_, args, workingFolder);
     }
 
     bool Exists(const std::string& file) const { return fs::exists(file); }
@@ -382,9 +383,9 @@ TEST_F(PigmorerRunnerTest, LinksUnderTheOutputNamesAreReplacedNotWrittenThrough)
     fs::create_symlink(in, other + ".bai");
     const TovraRun refused = Pigmora({info, in, other});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("Input and Output cannot be the same file, see usage."),
-              std::string::npos)
-        << refused.err;
+    const std::string named = "Input and Output cannot be the same file, see usage. (output file " +
+                              other + ".bai is the input file " + in + ")\n";
+    EXPECT_NE(refused.err.find(named), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFile(in), input);
     EXPECT_FALSE(Exists(other));
 }
@@ -556,24 +557,49 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     const std::string info = ListedReadInfo(dir_);
     const std::string out = dir_.File("out.bam");
     ASSERT_EQ(Pigmora({info, in, out}).status, 0);
+    // An input without an index yet, and a link to an output not made yet.
+    const std::string bare = dir_.File("bare.bam");
+    fs::copy_file(in, bare);
+    fs::create_symlink("q.bam.bai", dir_.File("lnk"));
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
 
-    const std::vector<std::pair<std::string, std::string>> targets{
-        {info, "input file " + info},
-        {in, "input file " + in},
-        {in + ".bai", "input file " + in + ".bai"},
-        {out, "output file " + out},
-        {out + ".bai", "output file " + out + ".bai"}};
+    // Runs start in the test's folder, so relative names are its files.
+    struct Row {
+        std::string target;
+        std::string what;  ///< the run's file it is, as the message names it
+        std::string input;
+        std::string output;
+    };
+    const std::vector<Row> rows{
+        {info, "input file " + info, in, out},
+        {in, "input file " + in, in, out},
+        {in + ".bai", "input file " + in + ".bai", in, out},
+        {out, "output file " + out, in, out},
+        {out + ".bai", "output file " + out + ".bai", in, out},
+        // Every spelling of an output not made yet.
+        {"./q.bam", "output file q.bam", in, "q.bam"},
+        {dir_.File("q.bam.bai"), "output file q.bam.bai", in, "q.bam"},
+        {"lnk", "output file q.bam.bai", in, "q.bam"},
+        // The names an index of the input is looked for under, none made yet.
+        {"./bare.bam.bai", "input file " + bare + ".bai", bare, out},
+        {"./bare.bai", "input file " + dir_.File("bare.bai"), bare, out}};
     for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
-        for (const auto& [target, what] : targets) {
-            const TovraRun run = Pigmora({option, target, info, in, out});
-            EXPECT_EQ(run.status, 1) << option << " " << target;
-            EXPECT_EQ(run.err, std::string{"tovra pigmora ERROR: "} + kind + " file " + target +
-                                   " is the " + what + "\n");
-            EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << target;
+        for (const Row& row : rows) {
+            const TovraRun run =
+                Pigmora({option, row.target, info, row.input, row.output}, dir_.Path().string());
+            EXPECT_EQ(run.status, 1) << option << " " << row.target;
+            EXPECT_EQ(run.err, std::string{"tovra pigmora ERROR: "} + kind + " file " + row.target +
+                                   " is the " + row.what + "\n");
+            EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << row.target;
         }
     }
+    // Neither may be the other, however spelled.
+    const TovraRun both = Pigmora({"--log-file", "x.log", "--alarms", "./x.log", info, in, "q.bam"},
+                                  dir_.Path().string());
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, "tovra pigmora ERROR: log file x.log is the alarms file ./x.log\n");
+    EXPECT_TRUE(dir_.Contents(runOwn) == before);
     // The BAM on the standard input is an input too.
     const std::string command = "'" + std::string{TOVRA_BINARY} + "' pigmora --log-file '" + in +
                                 "' '" + info + "' - '" + out + "' <'" + in + "' 2>'" +

@@ -1,6 +1,8 @@
 #include "nuvora/pigmora/PigmorerSettings.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "cli2/Results.h"
 #include "nuvora/pigmora/PigmorerInterface.h"
@@ -14,6 +16,24 @@ namespace {
 bool SameFile(const std::string& a, const std::string& b)
 {
     return Utility::FileIdentity{a}.IsSameFileAs(Utility::FileIdentity{b});
+}
+
+/// Every name under which an index of `bam` is looked for by the tools
+/// that read it with htslib, whether or not one exists: ".bai" and ".csi"
+/// after the name, and in place of its extension (the text from the last
+/// '.' of the file name, one at its start not counting).
+std::vector<std::string> IndexNames(const std::string& bam)
+{
+    std::vector<std::string> names;
+    const size_t slash = bam.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = bam.rfind('.');
+    for (const char* index : {".bai", ".csi"}) {
+        names.push_back(bam + index);
+        if (dot != std::string::npos && dot > nameStart)
+            names.push_back(bam.substr(0, dot) + index);
+    }
+    return names;
 }
 
 /// A positional value as given; empty when the command line has none.
@@ -43,10 +63,12 @@ std::optional<std::string> SettingsProblem(const PigmorerSettings& settings)
     if (settings.outputBam.empty()) return "Missing output bam file, see usage.";
     // The output and its index replace what stands under their names, so
     // neither may be the input; "-" (the standard input) is no file here.
-    if (settings.inputBam == settings.outputBam ||
-        (settings.inputBam != "-" && (SameFile(settings.inputBam, settings.outputBam) ||
-                                      SameFile(settings.inputBam, settings.outputBam + ".bai"))))
-        return "Input and Output cannot be the same file, see usage.";
+    for (const std::string& output : {settings.outputBam, settings.outputBam + ".bai"}) {
+        if (settings.inputBam == output ||
+            (settings.inputBam != "-" && SameFile(settings.inputBam, output)))
+            return "Input and Output cannot be the same file, see usage. (output file " + output +
+                   " is the input file " + settings.inputBam + ")";
+    }
     if (settings.outputBam == "-")
         return "Output bam file cannot be the standard output (\"-\"): it is indexed after "
                "writing, see usage.";
@@ -60,8 +82,8 @@ CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings)
         if (!input.empty()) files.inputs.push_back(input);
     }
     if (!settings.inputBam.empty() && settings.inputBam != "-") {
-        for (const char* index : {".bai", ".csi"})
-            files.inputs.push_back(settings.inputBam + index);
+        for (std::string& index : IndexNames(settings.inputBam))
+            files.inputs.push_back(std::move(index));
     }
     if (!settings.outputBam.empty())
         files.outputs = {settings.outputBam, settings.outputBam + ".bai"};

@@ -32,15 +32,19 @@ struct PigmorerSettings {
 
 /// Why the run must not start, as the ERROR line that says so; nothing when
 /// the names are usable. Only the first problem found is told: a missing name,
-/// then an output that is the input file (equal names, or the same file on
-/// disk under the output name or its index name; the input "-" is the
-/// standard input), then an output on the standard output, which could not
-/// be indexed.
+/// then an output that is the input file (equal names, or the same file
+/// under the output name or its index name, Utility::FileIdentity; the input
+/// "-" is the standard input), named after the text "Input and Output cannot
+/// be the same file, see usage." as " (output file <output> is the input file
+/// <input>)", then an output on the standard output, which could not be
+/// indexed.
 std::optional<std::string> SettingsProblem(const PigmorerSettings& settings);
 
-/// The files of a pigmora run. Inputs: the read table, the input BAM and its
-/// indexes (".bai", ".csi"; none for the standard input); outputs: the output
-/// BAM and its ".bai". Empty names are left out.
+/// The files of a pigmora run. Inputs: the read table, the input BAM and
+/// every name its index is looked for under, whether or not one exists
+/// (".bai" and ".csi" after the name and in place of its extension; none for
+/// the standard input): a log there would be taken for the index by the next
+/// tool. Outputs: the output BAM and its ".bai". Empty names are left out.
 CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings);
 
 /// The same from the command line as given (the interface's

@@ -57,17 +57,23 @@ TEST(PigmorerSettingsTest, ProblemsAreFoundBeforeAnyFileIsOpened)
     const std::string input = dir.Write("a.bam", "input");
     const std::string link = dir.File("link.bam");
     ASSERT_EQ(::link(input.c_str(), link.c_str()), 0);
-    const std::string same = "Input and Output cannot be the same file, see usage.";
+    // The message names both files after its own text.
+    const auto same = [](const std::string& out, const std::string& in) {
+        return "Input and Output cannot be the same file, see usage. (output file " + out +
+               " is the input file " + in + ")";
+    };
+    const std::string indexed = dir.Write("c.bam.bai", "input");
     const std::vector<std::vector<std::string>> table{
         {"", "", "", "Missing input read info file, see usage."},
         {"i", "", "", "Missing input bam file, see usage."},
         {"i", "a", "", "Missing output bam file, see usage."},
-        {"i", "a.bam", "a.bam", same},
+        {"i", "a.bam", "a.bam", same("a.bam", "a.bam")},
         // The same file under another name: equal device and inode.
-        {"i", input, dir.Path().string() + "/./a.bam", same},
-        {"i", input, link, same},
+        {"i", input, dir.Path().string() + "/./a.bam",
+         same(dir.Path().string() + "/./a.bam", input)},
+        {"i", input, link, same(link, input)},
         // The index would take the input's name.
-        {"i", dir.Write("c.bam.bai", "input"), dir.File("c.bam"), same},
+        {"i", indexed, dir.File("c.bam"), same(indexed, indexed)},
         // A file under the temporary name is replaced, never written.
         {"i", dir.Write("b.bam.tmp", "input"), dir.File("b.bam"), ""},
         {"i", input, "-",

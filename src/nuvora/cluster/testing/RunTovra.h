@@ -22,13 +22,17 @@ struct TovraRun {
 };
 
 /// Runs the built tovra with the arguments (each single-quoted; none may hold
-/// a quote), its standard output and error captured in files of `dir`.
+/// a quote), its standard output and error captured in files of `dir`; in
+/// `workingFolder` when one is given (for relative names), else in the
+/// test's own.
 inline TovraRun RunTovra(const BAM::testing::TempDirectory& dir,
-                         const std::vector<std::string>& args)
+                         const std::vector<std::string>& args,
+                         const std::string& workingFolder = {})
 {
     const auto outFile = dir.File("stdout.txt");
     const auto errFile = dir.File("stderr.txt");
-    std::string command = std::string{"'"} + TOVRA_BINARY + "'";
+    std::string command = workingFolder.empty() ? "" : "cd '" + workingFolder + "' && ";
+    command += std::string{"'"} + TOVRA_BINARY + "'";
     for (const auto& arg : args) command += " '" + arg + "'";
     command += " >'" + outFile + "' 2>'" + errFile + "' </dev/null";
     const int raw = std::system(command.c_str());

@@ -1,5 +1,6 @@
 #include "cli2/Run.h"
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -138,17 +139,21 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
     }
     parser.CheckPositionalArguments(results);
 
+    // The level in force is settled first: the run's files may depend on it.
+    const Logging::LogConfig config = RunLogConfig(interface, results);
     if (const std::optional<std::string> problem = LogTargetProblem(interface, results)) {
         std::cerr << interface.ApplicationName() << " ERROR: " << *problem << '\n';
         return 1;
     }
     const std::string alarmsPath = results.AlarmsFile();
     const bool passthrough = results.AllowExceptionsPassthrough();
-    const Logging::LogConfig config = RunLogConfig(interface, results);
     const std::unique_ptr<Logging::Logger> logger = RunLogger(interface, results, config);
     if (!logger->IsOpen()) {
         std::cerr << interface.ApplicationName() << " ERROR: cannot open log file '"
-                  << results.LogFile() << "'\n";
+                  << results.LogFile() << "'";
+        if (logger->OpenError() != 0)
+            std::cerr << "\n  reason: " << std::strerror(logger->OpenError());
+        std::cerr << '\n';
         return 1;
     }
     Logging::Logger::Current(logger.get());

@@ -18,8 +18,9 @@ struct RunFiles {
     std::vector<std::string> outputs;
 };
 
-/// Tells a run's files from its parsed command line. Called before the run's
-/// logger exists, so it never throws or logs: it works from the values as
+/// Tells a run's files from its parsed command line, in which "log-level"
+/// already holds the level in force. Called before the run's logger exists,
+/// so it never throws or logs: it works from the values as
 /// given (not from settings that validate other options) and lists what it
 /// can; a list file that cannot be read contributes its own name only, and
 /// the runner's own checks report that failure later, into the log.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -253,7 +255,13 @@ TEST_F(RunTest, LogFileTakesTheLines)
     const std::string unopenable = Path("missing/run.log");
     EXPECT_EQ(RunTool({"--log-file", unopenable}, [&calls](const Results&) { return ++calls; }), 1);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(err_.str(), "test tool ERROR: cannot open log file '" + unopenable + "'\n");
+    EXPECT_EQ(err_.str(), "test tool ERROR: cannot open log file '" + unopenable +
+                              "'\n  reason: " + std::strerror(ENOENT) + "\n");
+    err_.str("");
+    EXPECT_EQ(RunTool({"--log-file", Path("")}, [&calls](const Results&) { return ++calls; }), 1);
+    EXPECT_EQ(err_.str(), "test tool ERROR: cannot open log file '" + Path("") +
+                              "'\n  reason: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(RunTest, LogFileThatCannotBeWrittenFailsTheRunOnStandardError)

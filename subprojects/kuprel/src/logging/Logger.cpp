@@ -59,6 +59,7 @@ Logger::Logger(std::ostream& out, LogLevel level) : Logger{out, LogConfig{level}
 
 Logger::Logger(const std::string& filename, const LogConfig& config)
     : file_{filename, std::ios::out | std::ios::trunc},
+      openError_{file_.is_open() ? 0 : errno},
       target_{&file_},
       config_{config},
       writer_{&Logger::MessageWriter, this}

@@ -72,6 +72,10 @@ public:
     /// False only for a file logger whose file could not be opened.
     bool IsOpen() const;
 
+    /// Why the file could not be opened: the system's error number (errno)
+    /// of the failed open; 0 when it opened, or for a stream logger.
+    int OpenError() const noexcept { return openError_; }
+
     const LogConfig& Config() const noexcept { return config_; }
 
     /// With a logger: makes it current (the caller keeps ownership and keeps
@@ -87,6 +91,7 @@ private:
     void MessageWriter();
 
     std::ofstream file_;
+    int openError_ = 0;
     std::ostream* target_;
     const LogConfig config_;
     std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -119,6 +120,7 @@ TEST(LoggerTest, UnopenableFileAcceptsStatementsAndWritesNothing)
 {
     Logger logger{"/nonexistent-dir/log.txt", LogLevel::INFO};
     EXPECT_FALSE(logger.IsOpen());
+    EXPECT_EQ(logger.OpenError(), ENOENT);
     LogInfo(logger, "lost");
 }
 

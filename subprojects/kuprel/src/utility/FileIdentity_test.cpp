@@ -57,6 +57,47 @@ TEST_F(FileIdentityTest, NamesOfOneFileMatchThoseOfOthersDoNot)
     EXPECT_FALSE(FileIdentity{""}.IsSameFileAs(FileIdentity{""}));
 }
 
+TEST_F(FileIdentityTest, EverySpellingOfAFileNotMadeYetMatchesAndNoOtherFile)
+{
+    fs::create_directories(Path("sub/deeper"));
+    fs::create_directory_symlink("sub/deeper", Path("far"));  // far/.. is sub, not the folder
+    fs::create_symlink("new", Path("lnk"));                   // relative, not made yet
+    fs::create_symlink(Path("lnk"), Path("chain"));
+    fs::create_symlink("new", Path("sub/rel"));  // from the link's folder: sub/new
+    fs::create_symlink("loopB", Path("loopA"));
+    fs::create_symlink("loopA", Path("loopB"));
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir_);
+
+    const std::vector<std::tuple<std::string, std::string, bool>> table{
+        {"new", "./new", true},
+        {"new", Path("new"), true},
+        {"./new", "sub/../new", true},
+        {"new", "sublink/../new", true},
+        {"far/../new", "sub/new", true},
+        {"far/../new", "new", false},
+        {"lnk", "new", true},
+        {"chain", "./new", true},
+        {"sub/rel", "sub/new", true},
+        {"sub/rel", "new", false},
+        {"new", "other", false},
+        {"new", "new2", false},
+        {"nodir/x", "./nodir/x", true},
+        {"nodir/../new", "new", false},
+        {"file/../new", "new", false},
+        // A loop reaches nothing: each link is the place where its walk stops.
+        {"loopA", "./loopA", true},
+        {"loopA", "loopB", false},
+        {"loopA/x", "loopB/x", false},
+        {"loopA/../new", "new", false},
+    };
+    for (const auto& [a, b, same] : table) {
+        EXPECT_EQ(FileIdentity{a}.IsSameFileAs(FileIdentity{b}), same) << a << " " << b;
+        EXPECT_EQ(FileIdentity{b}.IsSameFileAs(FileIdentity{a}), same) << b << " " << a;
+    }
+    fs::current_path(saved);
+}
+
 TEST_F(FileIdentityTest, ADashIsTheFileOnItsStandardStream)
 {
     const std::vector<std::string> inputs{Path("other"), "-"};

@@ -6,8 +6,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "utility/FileIdentity.h"
-
 namespace Nuvora {
 namespace BAM {
 
@@ -22,10 +20,16 @@ void OutputNameCheck::CheckReplaceable(const std::string& output)
 void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
                                       const std::vector<std::string>& inputs)
 {
+    CheckNotAnInput(outputs, Utility::NamedFileIdentities{inputs, STDIN_FILENO});
+}
+
+void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
+                                      const Utility::NamedFileIdentities& inputs)
+{
     for (const std::string& output : outputs) {
         if (output == "-") continue;
         const std::optional<std::string> input =
-            Utility::FileIdentity{output}.FirstSameFileIn(inputs, STDIN_FILENO);
+            inputs.FirstSameFileAs(Utility::FileIdentity{output});
         if (input)
             throw std::runtime_error{"output file " + output + " is the input file " + *input};
     }
@@ -33,6 +37,12 @@ void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
 
 void OutputNameCheck::Check(const std::vector<std::string>& outputs,
                             const std::vector<std::string>& inputs)
+{
+    Check(outputs, Utility::NamedFileIdentities{inputs, STDIN_FILENO});
+}
+
+void OutputNameCheck::Check(const std::vector<std::string>& outputs,
+                            const Utility::NamedFileIdentities& inputs)
 {
     for (const std::string& output : outputs) CheckReplaceable(output);
     CheckNotAnInput(outputs, inputs);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "utility/FileIdentity.h"
+
 namespace Nuvora {
 namespace BAM {
 
@@ -20,16 +22,24 @@ public:
     static void CheckReplaceable(const std::string& output);
 
     /// Throws "output file <output> is the input file <input>" for the first
-    /// output that reaches the same file as an input (device and inode,
-    /// links followed). Names that reach no file match nothing. An input "-"
-    /// matches when the standard input is that regular file, and is named
-    /// "stdin".
+    /// output that is the same file as an input (Utility::FileIdentity: an
+    /// existing file by device and inode, one not made yet by the path it
+    /// would be made under, so an input's index that does not exist yet is
+    /// matched too). An input "-" matches when the standard input is that
+    /// regular file, and is named "stdin".
     static void CheckNotAnInput(const std::vector<std::string>& outputs,
                                 const std::vector<std::string>& inputs);
+    /// The same against inputs found once (made with STDIN_FILENO, so that
+    /// "-" is the standard input), for a run that checks many outputs or
+    /// checks them one at a time as it goes.
+    static void CheckNotAnInput(const std::vector<std::string>& outputs,
+                                const Utility::NamedFileIdentities& inputs);
 
     /// Both checks, for every output.
     static void Check(const std::vector<std::string>& outputs,
                       const std::vector<std::string>& inputs);
+    static void Check(const std::vector<std::string>& outputs,
+                      const Utility::NamedFileIdentities& inputs);
 };
 
 }  // namespace BAM
