@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,24 +13,24 @@ namespace Utility {
 
 /// Which file a name of a run leads to, so that a run can tell before any
 /// work whether two of its names are one file: an output and an input, or
-/// the log file and either.
+/// the log file and either. The file system says it, never the text of the
+/// name.
 ///
 /// A name that reaches a file is that file: device and inode, links
-/// followed. A name that reaches no file yet is the absolute path it would
-/// be created under, walked as the system walks it: from the working folder
-/// when relative, every folder's link followed, ".." taken from where the
-/// walk is (so "sub/.." with "sub" a link is the link target's parent), and
-/// a link, or a chain of links, to a file not made yet followed to where
-/// that file would be made. So every spelling of a file the run is still to
-/// make matches: "x", "./x", "$PWD/x", "sub/../x", a link to "x". A walk
-/// that cannot go on (a missing or unsearchable folder, a loop of links) is
-/// the path where it stopped followed by the rest of the name as written:
-/// spellings that stop at one place with one rest still match, and no two
-/// places ever do; nothing can be written through such a name anyway. A
-/// run's "-" is the standard stream it stands
-/// for (the standard input among inputs, the standard output among outputs):
-/// the file or pipe open there. A terminal or another character device (such
-/// as /dev/null) is no file a run could harm: it matches nothing.
+/// followed. A name that reaches no file yet is the folder it would be made
+/// in, as the system finds it (a stat of the name's folder part, so "..",
+/// links, bind mounts and a working folder that was removed resolve as they
+/// do when the file is opened), by device and inode, and its last part; a
+/// link there, dangling or a chain, is followed to where its file would be
+/// made (LinkedFileName). So every spelling of a file the run is still to
+/// make matches: "x", "./x", "$PWD/x", "sub/../x", "alias/x" with "alias" a
+/// bind mount of the folder, a link to "x". A name whose folder the system
+/// cannot reach (a missing or unsearchable folder, a loop of links) matches
+/// nothing: nothing can be made there, and opening it fails with its reason.
+/// A run's "-" is the standard stream it stands for (the standard input
+/// among inputs, the standard output among outputs): the file or pipe open
+/// there. A terminal or another character device (such as /dev/null) is no
+/// file a run could harm: it matches nothing.
 class FileIdentity {
 public:
     /// `name` as a plain file name; "-" too is a name here.
@@ -47,9 +48,22 @@ public:
                                                int dashStream) const;
 
 private:
+    /// A file not made yet: its folder's device and inode, and its last part.
+    using FutureFile = std::tuple<dev_t, ino_t, std::string>;
+
     std::optional<std::pair<dev_t, ino_t>> file_;  ///< the file the name reaches
-    std::string futurePath_;                       ///< the path of a file not made yet
+    std::optional<FutureFile> futureFile_;         ///< where a file not made yet would be
 };
+
+/// The name of the file that the links at the last part of `name` lead to:
+/// each link's target, a relative one taken from the link's folder (the
+/// folder part of the name that reached it, so the system resolves it as it
+/// resolves the link). `name` itself when its last part is no link; a link
+/// whose target cannot be read, or the last name reached after as many
+/// links as the system follows, ends the chain. Tools look for an index
+/// beside the name they are given, so a file reached through a link has
+/// two sets of index names: those of the link and those of this name.
+std::string LinkedFileName(const std::string& name);
 
 /// A run's names with the files they lead to, each found once, so that many
 /// names can be compared with them at the cost of one look-up each.

@@ -11,6 +11,7 @@
 #include <vector>
 
 using Nuvora::Utility::FileIdentity;
+using Nuvora::Utility::LinkedFileName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,19 +83,36 @@ TEST_F(FileIdentityTest, EverySpellingOfAFileNotMadeYetMatchesAndNoOtherFile)
         {"sub/rel", "new", false},
         {"new", "other", false},
         {"new", "new2", false},
-        {"nodir/x", "./nodir/x", true},
+        // Nothing can be made where the system cannot reach: such a name
+        // matches nothing, not even itself.
+        {"nodir/x", "./nodir/x", false},
         {"nodir/../new", "new", false},
         {"file/../new", "new", false},
-        // A loop reaches nothing: each link is the place where its walk stops.
-        {"loopA", "./loopA", true},
+        {"loopA", "./loopA", false},
         {"loopA", "loopB", false},
         {"loopA/x", "loopB/x", false},
         {"loopA/../new", "new", false},
     };
-    for (const auto& [a, b, same] : table) {
-        EXPECT_EQ(FileIdentity{a}.IsSameFileAs(FileIdentity{b}), same) << a << " " << b;
-        EXPECT_EQ(FileIdentity{b}.IsSameFileAs(FileIdentity{a}), same) << b << " " << a;
-    }
+    const auto expectTable =
+        [](const std::vector<std::tuple<std::string, std::string, bool>>& rows) {
+            for (const auto& [a, b, same] : rows) {
+                EXPECT_EQ(FileIdentity{a}.IsSameFileAs(FileIdentity{b}), same) << a << " " << b;
+                EXPECT_EQ(FileIdentity{b}.IsSameFileAs(FileIdentity{a}), same) << b << " " << a;
+            }
+        };
+    expectTable(table);
+
+    // A working folder that was removed: the system still takes ".." from
+    // it to its parent, and nothing can be made in it.
+    fs::create_directory(Path("gone"));
+    fs::current_path(Path("gone"));
+    fs::remove(Path("gone"));
+    expectTable({{"../new", Path("new"), true},
+                 {"../sub/../new", "../new", true},
+                 {"../lnk", Path("new"), true},
+                 {"../hard", Path("link"), true},
+                 {"new", Path("new"), false},
+                 {"new", Path("gone/new"), false}});
     fs::current_path(saved);
 }
 
@@ -123,4 +141,20 @@ TEST_F(FileIdentityTest, ADashIsTheFileOnItsStandardStream)
               Path("file"));
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
+}
+
+TEST_F(FileIdentityTest, LinkedFileNameIsWhereTheLinksAtTheLastPartLead)
+{
+    fs::create_symlink("../file", Path("sub/up"));    // relative: from the link's folder
+    fs::create_symlink("sub/up", Path("chain"));      // a chain through it
+    fs::create_symlink("missing", Path("dangling"));  // a file not made yet
+    fs::create_symlink("loop", Path("loop"));
+    const std::vector<std::pair<std::string, std::string>> table{
+        {Path("file"), Path("file")},          {Path("link"), Path("file")},
+        {Path("sub/up"), Path("sub/../file")}, {Path("sublink/up"), Path("sublink/../file")},
+        {Path("chain"), Path("sub/../file")},  {Path("dangling"), Path("missing")},
+        {Path("sublink"), Path("sub")},        {Path("nodir/x"), Path("nodir/x")},
+        {Path("loop"), Path("loop")},  // the system gives up, and so does the chain
+    };
+    for (const auto& [name, linked] : table) EXPECT_EQ(LinkedFileName(name), linked) << name;
 }

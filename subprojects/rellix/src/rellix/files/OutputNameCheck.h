@@ -23,9 +23,9 @@ public:
 
     /// Throws "output file <output> is the input file <input>" for the first
     /// output that is the same file as an input (Utility::FileIdentity: an
-    /// existing file by device and inode, one not made yet by the path it
-    /// would be made under, so an input's index that does not exist yet is
-    /// matched too). An input "-" matches when the standard input is that
+    /// existing file by device and inode, one not made yet by the folder it
+    /// would be made in and its name, so an input's index that does not
+    /// exist yet is matched too). An input "-" matches when the standard input is that
     /// regular file, and is named "stdin".
     static void CheckNotAnInput(const std::vector<std::string>& outputs,
                                 const std::vector<std::string>& inputs);
