@@ -98,11 +98,23 @@ bool IsDirectory(const std::string& path)
     return std::filesystem::is_directory(path, error);
 }
 
+/// A list line as an entry: lists written on Windows end their lines in
+/// CR LF.
+void DropCarriageReturn(std::string& line)
+{
+    if (line.ends_with('\r')) line.pop_back();
+}
+
+bool IsSequenceFileName(const std::string& path)
+{
+    return EndsWithAny(path, {"fasta", "fa", "fastq", "fq"});
+}
+
 }  // namespace
 
 bool IsFileList(const std::string& input)
 {
-    return !EndsWithAny(input, {"fasta", "fa", "fastq", "fq"}) && input.ends_with("fofn");
+    return !IsSequenceFileName(input) && input.ends_with("fofn");
 }
 
 std::string ListEntryPlace(const std::string& listName, size_t index)
@@ -112,16 +124,31 @@ std::string ListEntryPlace(const std::string& listName, size_t index)
 
 std::vector<std::string> ExpandInputFiles(const std::string& path)
 {
-    auto files = NamedInputFiles(path);
-    if (IsFileList(path)) CheckFilesReadable(files, path);
+    if (IsSequenceFileName(path)) return {path};
+    if (!IsFileList(path))
+        throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " +
+                                 Quoted(path));
+    auto files = ReadFileList(path);
+    CheckFilesReadable(files, path);
     return files;
 }
 
 std::vector<std::string> NamedInputFiles(const std::string& path)
 {
-    if (EndsWithAny(path, {"fasta", "fa", "fastq", "fq"})) return {path};
-    if (IsFileList(path)) return ReadFileList(path);
-    throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " + Quoted(path));
+    if (IsSequenceFileName(path)) return {path};
+    std::vector<std::string> names;
+    if (!IsFileList(path) || IsDirectory(path)) return names;
+    std::ifstream file{path};
+    Utility::BoundedLineReader lines{file, kReadInfoFieldLimit + 1};
+    for (std::string line; lines.Next(line);) {
+        if (lines.TooLong()) {
+            lines.SkipRestOfLine();
+            continue;
+        }
+        DropCarriageReturn(line);
+        if (!line.empty() && line.size() <= kReadInfoFieldLimit) names.push_back(std::move(line));
+    }
+    return names;
 }
 
 void CheckInputFiles(const std::string& input, const std::string& kind)
@@ -157,8 +184,7 @@ std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& list
     Utility::BoundedLineReader lines{in, kReadInfoFieldLimit + 1};
     for (std::string line; lines.Next(line);) {
         const auto where = [&] { return LineOf(listName, entries.size() + 1); };
-        // Lists written on Windows end their lines in CR LF.
-        if (!lines.TooLong() && line.ends_with('\r')) line.pop_back();
+        if (!lines.TooLong()) DropCarriageReturn(line);
         if (lines.TooLong() || line.size() > kReadInfoFieldLimit) {
             throw std::runtime_error(
                 where() + "longer than " + std::to_string(kReadInfoFieldLimit) +

@@ -18,7 +18,13 @@ namespace Selvo {
 /// a list file.
 std::vector<std::string> ExpandInputFiles(const std::string& path);
 
-/// The same files without checking that those of a list can be read.
+/// The files a guide-input or read-input argument names, whatever else is
+/// wrong with it, for telling the files of a run before its checks: the
+/// argument itself when ExpandInputFiles takes it so, every line of a list
+/// as ReadFofnLines takes it (a carriage return before the newline dropped),
+/// whether or not the list is valid, but for empty lines and lines longer
+/// than any path. None for a list that cannot be read or another name. Does
+/// not throw on bad input.
 std::vector<std::string> NamedInputFiles(const std::string& path);
 
 /// Whether a guide-input or read-input argument names a list file (it ends

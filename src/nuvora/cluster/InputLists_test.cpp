@@ -86,6 +86,32 @@ TEST(InputListsTest, FofnLineRules)
               std::string(200, 'l') + "..., line 2: Empty line.");
 }
 
+TEST(InputListsTest, AListNamesEveryLineWhateverElseIsWrongWithIt)
+{
+    const TempDirectory dir;
+    using Names = std::vector<std::string>;
+    const std::vector<std::pair<std::string, Names>> table{
+        {"a.fq\nb.fq\n", {"a.fq", "b.fq"}},
+        {"a.fq\n\nb.fq\n\n", {"a.fq", "b.fq"}},
+        {"a.fq\r\n\r\nb.fq", {"a.fq", "b.fq"}},
+        {"a b.fq\nb.fq \n", {"a b.fq", "b.fq "}},
+        {"missing.fq\nb.fq\n", {"missing.fq", "b.fq"}},
+        // No path is longer than a line may be; the lines after it count.
+        {"a.fq\n" + std::string(1 << 20, 'x') + "\nb.fq\n", {"a.fq", "b.fq"}},
+    };
+    const auto fofn = dir.File("in.fofn");
+    for (const auto& [content, names] : table) {
+        dir.Write("in.fofn", content);
+        EXPECT_EQ(NamedInputFiles(fofn), names) << content.substr(0, 40);
+    }
+    // A name that is no list is itself, or nothing; so is a list that cannot be read.
+    EXPECT_EQ(NamedInputFiles("guides.fa"), Names{"guides.fa"});
+    EXPECT_TRUE(NamedInputFiles("reads.txt").empty());
+    EXPECT_TRUE(NamedInputFiles(dir.File("missing.fofn")).empty());
+    std::filesystem::create_directory(dir.File("folder.fofn"));
+    EXPECT_TRUE(NamedInputFiles(dir.File("folder.fofn")).empty());
+}
+
 TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
 {
     std::istringstream in{"z\tq\nb\na"};

@@ -22,8 +22,9 @@ struct RunFiles {
 /// already holds the level in force. Called before the run's logger exists,
 /// so it never throws or logs: it works from the values as
 /// given (not from settings that validate other options) and lists what it
-/// can; a list file that cannot be read contributes its own name only, and
-/// the runner's own checks report that failure later, into the log.
+/// can: every name a list file holds, whether or not the list is valid; a
+/// list file that cannot be read contributes its own name only. The
+/// runner's own checks report what is wrong later, into the log.
 using RunFilesFinder = std::function<RunFiles(const Results&)>;
 
 /// Why the run's log file or alarms file may not be opened: either is one

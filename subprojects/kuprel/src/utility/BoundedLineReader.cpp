@@ -1,5 +1,7 @@
 #include "utility/BoundedLineReader.h"
 
+#include <limits>
+
 namespace Nuvora {
 namespace Utility {
 
@@ -18,6 +20,14 @@ bool BoundedLineReader::Next(std::string& line)
     const bool newline = !in_.eof() && !tooLong_;
     line.assign(buffer_.data(), newline ? count - 1 : count);
     return true;
+}
+
+void BoundedLineReader::SkipRestOfLine()
+{
+    if (!tooLong_) return;
+    in_.clear();
+    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    tooLong_ = false;
 }
 
 }  // namespace Utility

@@ -21,8 +21,13 @@ public:
     /// read. A last line without a newline counts. A line longer than
     /// MaxLength() leaves its first MaxLength() bytes in `line` and sets
     /// TooLong(); the stream then stands inside that line, so the caller
-    /// stops reading.
+    /// stops reading or skips the rest of it (SkipRestOfLine).
     bool Next(std::string& line);
+
+    /// After a line longer than the bound, reads past the rest of it without
+    /// keeping it, so that Next gives the following line. Does nothing after
+    /// a line within the bound.
+    void SkipRestOfLine();
 
     /// Whether the line that Next returned last was longer than the bound.
     bool TooLong() const { return tooLong_; }

@@ -10,16 +10,18 @@ using Nuvora::Utility::BoundedLineReader;
 
 namespace {
 
-/// The lines read with a bound of 4, a too-long one marked by a trailing "!"
-/// (reading stops there).
-std::vector<std::string> Lines(const std::string& text)
+/// The lines read with a bound of 4, a too-long one marked by a trailing "!";
+/// reading stops there, or goes on past it with `skip`.
+std::vector<std::string> Lines(const std::string& text, bool skip = false)
 {
     std::istringstream in{text};
     BoundedLineReader reader{in, 4};
     std::vector<std::string> lines;
     for (std::string line; reader.Next(line);) {
         lines.push_back(reader.TooLong() ? line + "!" : line);
-        if (reader.TooLong()) break;
+        if (!reader.TooLong()) continue;
+        if (!skip) break;
+        reader.SkipRestOfLine();
     }
     return lines;
 }
@@ -40,4 +42,18 @@ TEST(BoundedLineReaderTest, ReadsLinesUpToTheBoundAndStopsAtALongerOne)
         {"a\n" + std::string(1 << 20, 'x') + "\nb\n", {"a", "xxxx!"}},
     };
     for (const auto& [text, lines] : table) EXPECT_EQ(Lines(text), lines) << text.substr(0, 20);
+}
+
+TEST(BoundedLineReaderTest, SkippingTheRestOfALongerLineGivesTheNextOne)
+{
+    using Strings = std::vector<std::string>;
+    const std::vector<std::pair<std::string, Strings>> table{
+        {"abcd\nab", {"abcd", "ab"}},
+        {"abcde\nx\n", {"abcd!", "x"}},
+        {"a\nabcde", {"a", "abcd!"}},
+        {"abcdefgh\n\nb", {"abcd!", "", "b"}},
+        {"a\n" + std::string(1 << 20, 'x') + "\nb\n", {"a", "xxxx!", "b"}},
+    };
+    for (const auto& [text, lines] : table)
+        EXPECT_EQ(Lines(text, true), lines) << text.substr(0, 20);
 }
