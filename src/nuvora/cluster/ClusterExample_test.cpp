@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -241,15 +242,29 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     const std::string earlier = dir_.Write("o_read_info.txt", "the earlier table");
     fs::create_directory(dir_.File("sub"));
     fs::create_symlink("n_read_info.txt", dir_.File("lnk"));  // to an output not made yet
+    // Lists that name their files whatever else is wrong with them.
+    const std::string gapFofn =
+        dir_.Write("gap.fofn", dir_.File("sample1.fastq.gz") + "\n\n" + dir_.File("sample2.fastq"));
+    const std::string gapGuides = dir_.Write("guides.fofn", guides + "\n\n");
+    // A listed read reached through a link: the tools look for the index of
+    // either name.
+    fs::create_symlink("sample2.fastq", dir_.File("lnk.fastq"));
+    const std::string linkedFofn = dir_.Write("linked.fofn", dir_.File("lnk.fastq") + "\n");
+    fs::create_directory(dir_.File("alias"));
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
 
-    // Runs start in the test's folder, so relative names are its files.
+    // Runs start in the test's folder, so relative names are its files;
+    // "gone" runs start in a folder of it that was removed, "alias" runs
+    // where "alias" is a bind mount of it.
     struct Row {
         std::string target;
         std::string what;  ///< the run's file it is, as the message names it
         std::string prefix = "o";
         std::vector<std::string> options = {};
+        std::string guideInput = {};  ///< the guides when empty
+        std::string readInput = {};   ///< the copies' list when empty
+        std::string where = {};
     };
     const std::vector<Row> rows{
         {guides, "input file " + guides},
@@ -273,19 +288,49 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
          "output file " + dir_.File("sample2.fastq_locus1.dot"),
          "o",
          {"--log-level", "DEBUG"}},
+        // Every line of a list that is not valid is a file of the run.
+        {"sample2.fastq", "input file " + dir_.File("sample2.fastq"), "o", {}, "", gapFofn},
+        {"guides.fasta.fai", "input file " + guides + ".fai", "o", {}, gapGuides},
+        {"sample2.fastq.fai",
+         "input file " + dir_.File("sample2.fastq.fai"),
+         "o",
+         {},
+         "",
+         linkedFofn},
+        // The system, not the text, says where a name leads.
+        {"../n_read_info.txt", "output file ../n_read_info.txt", "../n", {}, "", "", "gone"},
+        {"../sample2.fastq.fai",
+         "input file " + dir_.File("sample2.fastq.fai"),
+         "o",
+         {},
+         "",
+         "",
+         "gone"},
+        {"alias/n_read_info.txt", "output file n_read_info.txt", "n", {}, "", "", "alias"},
     };
+    const bool mayMount = Nuvora::Selvo::testing::MayBindMount();
     for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
         for (const Row& row : rows) {
+            if (row.where == "alias" && !mayMount) continue;
             std::vector<std::string> args{"cluster", option, row.target};
             args.insert(args.end(), row.options.begin(), row.options.end());
-            args.insert(args.end(), {guides, fofn, row.prefix});
-            const auto run = Nuvora::Selvo::testing::RunTovra(dir_, args, dir_.Path().string());
+            args.insert(args.end(), {row.guideInput.empty() ? guides : row.guideInput,
+                                     row.readInput.empty() ? fofn : row.readInput, row.prefix});
+            const auto run =
+                row.where == "gone"
+                    ? Nuvora::Selvo::testing::RunTovraInRemovedFolder(dir_, dir_.File("gone"), args)
+                : row.where == "alias"
+                    ? Nuvora::Selvo::testing::RunTovraWithBindMount(dir_, dir_.Path().string(),
+                                                                    dir_.File("alias"), args)
+                    : Nuvora::Selvo::testing::RunTovra(dir_, args, dir_.Path().string());
             EXPECT_EQ(run.status, 1) << option << " " << row.target;
             EXPECT_EQ(run.err, std::string{"tovra cluster ERROR: "} + kind + " file " + row.target +
                                    " is the " + row.what + "\n");
             EXPECT_TRUE(dir_.Contents(runOwn) == before) << option << " " << row.target;
         }
     }
+    if (!mayMount)
+        std::cout << "Note: this test may not mount; the bind-mount rows were skipped.\n";
     // Neither may be the other, however spelled.
     const auto both = Nuvora::Selvo::testing::RunTovra(
         dir_, {"cluster", "--log-file", "x.log", "--alarms", "./x.log", guides, fofn, "o"},

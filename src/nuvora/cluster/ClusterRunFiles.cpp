@@ -12,32 +12,37 @@
 #include "nuvora/cluster/LocusNames.h"
 #include "nuvora/cluster/SequenceFiles.h"
 #include "rellix/files/OutputNameCheck.h"
+#include "utility/FileIdentity.h"
 
 namespace Nuvora {
 namespace Selvo {
 namespace {
 
-/// The files a guide-input or read-input argument names, unchecked: a
-/// listed file that cannot be read must not hide the others, one of which
-/// may be what an output or log file names. None when its list cannot be
-/// read.
-std::vector<std::string> ListedFiles(const std::string& argument)
+/// The index names the readers take for a file, whether or not one exists.
+void AddIndexNames(const std::string& file, std::vector<std::string>& names)
 {
-    try {
-        return NamedInputFiles(argument);
-    } catch (const std::exception&) {
-        return {};
-    }
+    names.push_back(file + ".fai");
+    names.push_back(file + ".gzi");
 }
 
+/// A listed file with its index names and those of the file its links lead
+/// to: a log under either would be taken for the index by the next tool
+/// that reads the file.
+void AddListedFile(const std::string& file, std::vector<std::string>& names)
+{
+    names.push_back(file);
+    AddIndexNames(file, names);
+    const std::string linked = Utility::LinkedFileName(file);
+    if (linked != file) AddIndexNames(linked, names);
+}
+
+/// An argument and every file it names, each line of a list whatever else
+/// is wrong with the list (NamedInputFiles): a bad line must not hide the
+/// others, one of which may be what the log or alarms file names.
 void AddFilesOf(const std::string& argument, std::vector<std::string>& names)
 {
     names.push_back(argument);
-    for (const std::string& file : ListedFiles(argument)) {
-        names.push_back(file);
-        names.push_back(file + ".fai");
-        names.push_back(file + ".gzi");
-    }
+    for (const std::string& file : NamedInputFiles(argument)) AddListedFile(file, names);
 }
 
 /// The guide groups of the records of every guide file, as far as each can
@@ -46,7 +51,7 @@ void AddFilesOf(const std::string& argument, std::vector<std::string>& names)
 std::set<std::string> GuideGroups(const std::string& guideInput)
 {
     std::set<std::string> groups;
-    for (const std::string& file : ListedFiles(guideInput)) {
+    for (const std::string& file : NamedInputFiles(guideInput)) {
         struct stat info {};
         if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         try {
@@ -65,7 +70,7 @@ void AddGraphFiles(const KivSettings& settings, std::vector<std::string>& output
 {
     if (!WritesLocusGraphs(settings)) return;
     const std::set<std::string> groups = GuideGroups(settings.guideInput);
-    for (const std::string& file : ListedFiles(settings.readInput)) {
+    for (const std::string& file : NamedInputFiles(settings.readInput)) {
         for (const std::string& group : groups) outputs.push_back(DotFileName(file, group));
     }
 }

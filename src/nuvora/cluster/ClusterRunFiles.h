@@ -10,11 +10,13 @@
 namespace Nuvora {
 namespace Selvo {
 
-/// The inputs of a cluster run: the guide and read arguments, the files
-/// they list, each with the index names the readers take for it (".fai",
-/// ".gzi") whether or not they exist, and the off-target group list. Never
-/// throws: an argument whose list cannot be read is there by its own name
-/// only (the runner's checks report it).
+/// The inputs of a cluster run: the guide and read arguments; the files
+/// they name, every line of a list whether or not the list is valid
+/// (NamedInputFiles), each with the index names the readers take for it
+/// (".fai", ".gzi") and for the file its links lead to
+/// (Utility::LinkedFileName), whether or not they exist; and the off-target
+/// group list. Never throws: an argument whose list cannot be read is there
+/// by its own name only (the runner's checks report it).
 std::vector<std::string> ClusterInputFiles(const KivSettings& settings);
 
 /// The files of a cluster run: its inputs (ClusterInputFiles); its outputs,

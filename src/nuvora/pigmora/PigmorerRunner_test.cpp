@@ -561,15 +561,21 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     const std::string bare = dir_.File("bare.bam");
     fs::copy_file(in, bare);
     fs::create_symlink("q.bam.bai", dir_.File("lnk"));
+    // An input reached through a link: the tools look for the index of either
+    // name.
+    const std::string linked = dir_.File("lnk.bam");
+    fs::create_symlink("in.bam", linked);
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
 
-    // Runs start in the test's folder, so relative names are its files.
+    // Runs start in the test's folder, so relative names are its files;
+    // "gone" runs in a folder of it that was removed.
     struct Row {
         std::string target;
         std::string what;  ///< the run's file it is, as the message names it
         std::string input;
         std::string output;
+        bool gone = false;
     };
     const std::vector<Row> rows{
         {info, "input file " + info, in, out},
@@ -583,11 +589,16 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
         {"lnk", "output file q.bam.bai", in, "q.bam"},
         // The names an index of the input is looked for under, none made yet.
         {"./bare.bam.bai", "input file " + bare + ".bai", bare, out},
-        {"./bare.bai", "input file " + dir_.File("bare.bai"), bare, out}};
+        {"./bare.bai", "input file " + dir_.File("bare.bai"), bare, out},
+        {"./in.bam.bai", "input file " + in + ".bai", linked, out},
+        // The system, not the text, says where a name leads.
+        {"../bare.bam.bai", "input file ../bare.bam.bai", "../bare.bam", out, true}};
     for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
         for (const Row& row : rows) {
-            const TovraRun run =
-                Pigmora({option, row.target, info, row.input, row.output}, dir_.Path().string());
+            const std::vector<std::string> args{"pigmora",  "--log-level", "DEBUG",   option,
+                                                row.target, info,          row.input, row.output};
+            const TovraRun run = row.gone ? RunTovraInRemovedFolder(dir_, dir_.File("gone"), args)
+                                          : RunTovra(dir_, args, dir_.Path().string());
             EXPECT_EQ(run.status, 1) << option << " " << row.target;
             EXPECT_EQ(run.err, std::string{"tovra pigmora ERROR: "} + kind + " file " + row.target +
                                    " is the " + row.what + "\n");

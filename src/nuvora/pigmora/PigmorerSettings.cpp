@@ -82,8 +82,12 @@ CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings)
         if (!input.empty()) files.inputs.push_back(input);
     }
     if (!settings.inputBam.empty() && settings.inputBam != "-") {
-        for (std::string& index : IndexNames(settings.inputBam))
-            files.inputs.push_back(std::move(index));
+        std::vector<std::string> bams{settings.inputBam};
+        const std::string linked = Utility::LinkedFileName(settings.inputBam);
+        if (linked != settings.inputBam) bams.push_back(linked);
+        for (const std::string& bam : bams) {
+            for (std::string& index : IndexNames(bam)) files.inputs.push_back(std::move(index));
+        }
     }
     if (!settings.outputBam.empty())
         files.outputs = {settings.outputBam, settings.outputBam + ".bai"};
