@@ -106,7 +106,9 @@ TEST_F(GziIndexTest, ConcatenatedFilesReindexedByBgzipAreAccepted)
 TEST_F(GziIndexTest, DamagedAndStaleIndexesAreRefusedNamingTheIndex)
 {
     const auto e = [this](size_t i) { return entries.at(i); };
-    std::string before = dir.Write("before.fq", "A" + text);
+    // The file as it was before its start was edited: the same data size,
+    // blocks of other compressed sizes.
+    std::string before = dir.Write("before.fq", std::string(1000, 'A') + text.substr(1000));
     RunCommand("bgzip --index '" + before + "'");
     before += ".gz";
     struct Case {
@@ -194,7 +196,7 @@ TEST_F(GziIndexTest, DamagedAndStaleIndexesAreRefusedNamingTheIndex)
              return "the block at compressed offset " + std::to_string(e(2).compressed) + " of " +
                     data + " holds 65280 bytes of data, but no entry lists it";
          }},
-        {"the index of the file before its first base was cut and it was compressed again",
+        {"the index of the file before it was edited and compressed again",
          [&] { return ReadFile(before + ".gzi"); },
          [&] {
              const uint64_t offset = GziIndex::Load(before)->Entries().at(0).compressed;
