@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -372,6 +374,30 @@ TEST_F(ClusterExampleTest, ALogPipeWhoseReaderIsGoneEndsTheRunAndLeavesTheEarlie
               (std::set<std::string>{"reads.fofn", "stdout.txt", "stderr.txt", "run_read_info.txt",
                                      "run_passed_cluster_sequences.fasta",
                                      "run_failed_cluster_sequences.fasta"}));
+}
+
+TEST_F(ClusterExampleTest, ALogFileThatCannotBeWrittenKeepsTheOutputsAndEndsWithStatusOne)
+{
+    const std::string full = "/dev/full";
+    if (!fs::exists(full)) GTEST_SKIP() << "no " << full;
+    const auto run =
+        Cluster({"--skip-consensus", "--log-level", "INFO", "--log-file", full}, dir_.File("full"));
+    EXPECT_EQ(run.status, 1);
+    // The lines went to standard error, then why the log failed and what the
+    // run left.
+    EXPECT_NE(run.err.find("Welcome to tovra."), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("tovra cluster ERROR: could not write log file '" + full +
+                                  "'\n  reason: " + std::strerror(ENOSPC) +
+                                  "\n  the run's outputs were written; its log lines went to "
+                                  "standard error from the first one that could not be written\n"))
+        << run.err;
+    ASSERT_EQ(Cluster({"--skip-consensus"}, dir_.File("plain")).status, 0);
+    for (const std::string suffix :
+         {"_read_info.txt", "_passed_cluster_sequences.fasta", "_failed_cluster_sequences.fasta"}) {
+        EXPECT_EQ(Nuvora::BAM::testing::ReadFile(dir_.File("full" + suffix)),
+                  Nuvora::BAM::testing::ReadFile(dir_.File("plain" + suffix)))
+            << suffix;
+    }
 }
 
 TEST_F(ClusterExampleTest, ConcurrentRunsWithOnePrefixLeaveOneRunsCompleteSet)

@@ -557,13 +557,14 @@ TEST(KivRunnerTest, DamagedGziStopsTheRunBeforeAnyReadIsAssigned)
 
     struct Damage {
         std::string gzi, what;
+        bool stale = true;  ///< does not fit the file's blocks
     };
     const std::vector<Damage> damages{
         {gzi.substr(0, 8) + entry(1) + entry(0) + gzi.substr(8 + 32), "entry 2: compressed offset"},
         {pastEnd,
          "entry 2: compressed offset " + std::to_string(dataSize) + " is past the end of "},
-        {gzi.substr(0, gzi.size() - 5), "truncated: it counts"},
-        {std::string{"\0\0\0\0\0\1\0\0", 8}, "truncated: it counts 1099511627776 entries"},
+        {gzi.substr(0, gzi.size() - 5), "truncated: it counts", false},
+        {std::string{"\0\0\0\0\0\1\0\0", 8}, "truncated: it counts 1099511627776 entries", false},
     };
     int made = 0;
     for (const auto& damage : damages) {
@@ -575,10 +576,12 @@ TEST(KivRunnerTest, DamagedGziStopsTheRunBeforeAnyReadIsAssigned)
         const auto fofn = fixture.dir.Write(stem + ".fofn", fixture.reads + "\n" + file + "\n");
         const auto run = RunCluster(fixture.dir, {fixture.guides, fofn, stem + "_out"});
         EXPECT_EQ(run.status, 1) << file << "\n" << run.err;
-        EXPECT_NE(
-            run.err.find("tovra cluster ERROR: " + fofn +
-                         ", line 2: [rellix] GZI index ERROR: " + file + ".gzi: " + damage.what),
-            std::string::npos)
+        const std::string stale = "its list of blocks does not match " + file +
+                                  "; the index is stale: rebuild it (bgzip -r)\n  ";
+        EXPECT_NE(run.err.find("tovra cluster ERROR: " + fofn +
+                               ", line 2: [rellix] GZI index ERROR: " + file +
+                               ".gzi: " + (damage.stale ? stale : "") + damage.what),
+                  std::string::npos)
             << run.err;
         EXPECT_EQ(run.err.find("has no guide hits"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(stem + "_out_read_info.txt"));

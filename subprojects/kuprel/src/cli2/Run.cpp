@@ -67,6 +67,18 @@ std::unique_ptr<Logging::Logger> RunLogger(const Interface& interface, const Res
     return std::make_unique<Logging::Logger>(std::cerr, config);
 }
 
+/// Says on standard error that the log file could not be written, why, and
+/// where its lines went: the run's work is done (its outputs written) or it
+/// failed, whatever became of the log.
+void ReportLostLog(const std::string& appName, const std::string& logFile, int error, bool workDone)
+{
+    std::cerr << appName << " ERROR: could not write log file '" << logFile << "'";
+    if (error != 0) std::cerr << "\n  reason: " << std::strerror(error);
+    std::cerr << "\n  " << (workDone ? "the run's outputs were written" : "the run failed")
+              << "; its log lines went to standard error from the first one that could not be "
+                 "written\n";
+}
+
 /// Calls the runner; an exception that leaves it is logged at FATAL,
 /// written as an alarm when an alarms file is named, and gives status 1.
 int CallRunner(const ResultsHandler& handler, const Results& results, const std::string& appName,
@@ -164,8 +176,8 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
     // the lines went to standard error, and so does the reason.
     logger->Stop();
     if (logger->WriteFailed()) {
-        std::cerr << interface.ApplicationName() << " ERROR: could not write log file '"
-                  << results.LogFile() << "'\n";
+        ReportLostLog(interface.ApplicationName(), results.LogFile(), logger->WriteError(),
+                      status == 0);
         return 1;
     }
     return status;

@@ -268,22 +268,29 @@ TEST_F(RunTest, LogFileThatCannotBeWrittenFailsTheRunOnStandardError)
 {
     const std::string full = "/dev/full";
     if (!std::filesystem::exists(full)) GTEST_SKIP() << "no " << full;
-    const std::string lost = "test tool ERROR: could not write log file '" + full + "'\n";
+    // Why, and what became of the run and of its lines.
+    const auto lost = [&full](const std::string& run) {
+        return "test tool ERROR: could not write log file '" + full +
+               "'\n  reason: " + std::strerror(ENOSPC) + "\n  " + run +
+               "; its log lines went to standard error from the first one that could not be "
+               "written\n";
+    };
 
     const auto warns = [](const Results&) {
         NUVORA_LOG_WARN << "one line";
         return 0;
     };
     EXPECT_EQ(RunTool({"--log-file", full}, warns), 1);
-    EXPECT_TRUE(
-        std::regex_match(err_.str(), LogLine("WARN", "operator\\(\\)", "one line\n" + lost)))
+    EXPECT_TRUE(std::regex_match(
+        err_.str(),
+        LogLine("WARN", "operator\\(\\)", "one line\n" + lost("the run's outputs were written"))))
         << err_.str();
 
     // A failed run's own error reaches standard error instead of the full disk.
     err_.str("");
     EXPECT_EQ(RunTool({"--log-file", full}, Throws), 1);
-    EXPECT_TRUE(
-        std::regex_match(err_.str(), LogLine("FATAL", "Run", "test tool ERROR: boom\n" + lost)))
+    EXPECT_TRUE(std::regex_match(
+        err_.str(), LogLine("FATAL", "Run", "test tool ERROR: boom\n" + lost("the run failed"))))
         << err_.str();
 
     // Nothing to write, nothing lost.

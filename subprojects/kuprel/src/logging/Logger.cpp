@@ -125,9 +125,12 @@ void Logger::MessageWriter()
             return;
         }
         if (Handles(entry->level)) {
-            // A full disk or a broken file: only a file can fall back.
-            if (!writeFailed_ && !WriteLine(*target_, entry->text.str()) && target_ == &file_)
+            // A full disk or a broken file: only a file can fall back. The
+            // reason is kept before anything else can change errno.
+            if (!writeFailed_ && !WriteLine(*target_, entry->text.str()) && target_ == &file_) {
+                writeError_ = errno;
                 writeFailed_ = true;
+            }
             if (writeFailed_) WriteLine(std::cerr, entry->text.str());
         }
         popped_.notify_all();

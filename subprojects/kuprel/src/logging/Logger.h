@@ -59,6 +59,11 @@ public:
     /// error of the run is never lost with the file.
     bool WriteFailed() const noexcept { return writeFailed_; }
 
+    /// Why the first line could not be written to the log file: the
+    /// system's error number (errno) of the failed write; 0 while every line
+    /// was written, or when the system gave no reason.
+    int WriteError() const noexcept { return writeError_; }
+
     /// True when a statement at `level` is written.
     bool Handles(LogLevel level) const noexcept
     {
@@ -99,6 +104,7 @@ private:
     std::condition_variable pushed_;
     std::deque<std::unique_ptr<LogEntry>> queue_;
     std::atomic<bool> writeFailed_{false};
+    std::atomic<int> writeError_{0};
     std::thread writer_;
 };
 

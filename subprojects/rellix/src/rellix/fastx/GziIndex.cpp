@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "rellix/fastx/StaleIndexError.h"
 #include "rellix/files/ErrnoReason.h"
 
 namespace Nuvora {
@@ -41,6 +42,15 @@ struct GziFiles {
     [[noreturn]] void FailEntry(size_t entry, const std::string& what) const
     {
         Fail("entry " + std::to_string(entry) + ": " + what);
+    }
+
+    /// An index that does not fit its data file's blocks: one made before
+    /// the file was compressed again.
+    [[noreturn]] void Stale(const std::string& what) const { ThrowStaleGziIndex(gzi, data, what); }
+
+    [[noreturn]] void StaleEntry(size_t entry, const std::string& what) const
+    {
+        Stale("entry " + std::to_string(entry) + ": " + what);
     }
 };
 
@@ -199,21 +209,21 @@ void CheckOrder(const std::vector<GziIndex::Entry>& entries, uint64_t dataFileSi
     for (size_t i = 0; i < entries.size(); ++i) {
         const GziIndex::Entry& entry = entries[i];
         if (entry.compressed <= previous.compressed) {
-            files.FailEntry(i + 1, "compressed offset " + std::to_string(entry.compressed) +
-                                       " does not follow the previous block's " +
-                                       std::to_string(previous.compressed) +
-                                       " (entries must increase)");
+            files.StaleEntry(i + 1, "compressed offset " + std::to_string(entry.compressed) +
+                                        " does not follow the previous block's " +
+                                        std::to_string(previous.compressed) +
+                                        " (entries must increase)");
         }
         if (entry.uncompressed < previous.uncompressed) {
-            files.FailEntry(i + 1, "uncompressed offset " + std::to_string(entry.uncompressed) +
-                                       " is below the previous block's " +
-                                       std::to_string(previous.uncompressed) +
-                                       " (entries must increase)");
+            files.StaleEntry(i + 1, "uncompressed offset " + std::to_string(entry.uncompressed) +
+                                        " is below the previous block's " +
+                                        std::to_string(previous.uncompressed) +
+                                        " (entries must increase)");
         }
         if (entry.compressed >= dataFileSize) {
-            files.FailEntry(i + 1, "compressed offset " + std::to_string(entry.compressed) +
-                                       " is past the end of " + files.data + " (" +
-                                       std::to_string(dataFileSize) + " bytes)");
+            files.StaleEntry(i + 1, "compressed offset " + std::to_string(entry.compressed) +
+                                        " is past the end of " + files.data + " (" +
+                                        std::to_string(dataFileSize) + " bytes)");
         }
         previous = entry;
     }
@@ -245,24 +255,24 @@ uint64_t CheckBlocks(const std::vector<GziIndex::Entry>& entries, const BlockCha
             }
             if (!listed && block->dataBytes > 0) {
                 if (!last && stop < at + block->bytes) break;
-                files.Fail("the block at compressed offset " + std::to_string(at) + " of " +
-                           files.data + " holds " + std::to_string(block->dataBytes) +
-                           " bytes of data, but no entry lists it");
+                files.Stale("the block at compressed offset " + std::to_string(at) + " of " +
+                            files.data + " holds " + std::to_string(block->dataBytes) +
+                            " bytes of data, but no entry lists it");
             }
             at += block->bytes;
             data += block->dataBytes;
         }
         if (last) return data;
         if (at != stop) {
-            files.FailEntry(next + 1, "compressed offset " + std::to_string(stop) +
-                                          " is inside the block that starts at " +
-                                          std::to_string(blockStart) + " of " + files.data);
+            files.StaleEntry(next + 1, "compressed offset " + std::to_string(stop) +
+                                           " is inside the block that starts at " +
+                                           std::to_string(blockStart) + " of " + files.data);
         }
         if (entries[next].uncompressed != data) {
-            files.FailEntry(next + 1, "uncompressed offset " +
-                                          std::to_string(entries[next].uncompressed) +
-                                          ", but the blocks before it hold " +
-                                          std::to_string(data) + " bytes of data");
+            files.StaleEntry(next + 1, "uncompressed offset " +
+                                           std::to_string(entries[next].uncompressed) +
+                                           ", but the blocks before it hold " +
+                                           std::to_string(data) + " bytes of data");
         }
     }
 }

@@ -31,14 +31,17 @@ public:
     /// Loads and checks dataFilename + ".gzi"; nothing (errno telling why)
     /// when that file cannot be opened, so that callers report a missing
     /// index in their own words. Throws std::runtime_error
-    /// "[rellix] GZI index ERROR: <gzi>: <what>" when the index is not the
-    /// one of the data file's blocks: a size that is not 8 bytes plus 16 per
-    /// entry (checked before the entries are read), compressed offsets that
-    /// do not increase or uncompressed ones that decrease, an entry past the
-    /// end of the data file, an entry that is not where a block starts or
-    /// whose uncompressed offset is not the data size of the blocks before
-    /// it, and a block with data that no entry lists. Also throws when the
-    /// data file cannot be read or ends inside a block.
+    /// "[rellix] GZI index ERROR: <gzi>: <what>" when the index file is
+    /// damaged: a size that is not 8 bytes plus 16 per entry (checked before
+    /// the entries are read). An index that does not fit the data file's
+    /// blocks is the stale-index error (ThrowStaleGziIndex), with what does
+    /// not fit as its detail: compressed offsets that do not increase or
+    /// uncompressed ones that decrease, an entry past the end of the data
+    /// file, an entry inside a block or whose uncompressed offset is not the
+    /// data size of the blocks before it, and a block with data that no
+    /// entry lists. Also throws (the first form) when the data file cannot be
+    /// read, ends inside a block, or has no block where an entry or the block
+    /// before says one starts.
     static std::optional<GziIndex> Load(const std::string& dataFilename);
 
     /// The listed entries, in file order (without the first block's, which

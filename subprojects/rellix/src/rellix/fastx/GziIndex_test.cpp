@@ -103,23 +103,32 @@ TEST_F(GziIndexTest, ConcatenatedFilesReindexedByBgzipAreAccepted)
     EXPECT_EQ(both->Entries().size(), entries.size() + 2);
 }
 
-TEST_F(GziIndexTest, DamagedIndexesAreRefusedNamingTheIndex)
+TEST_F(GziIndexTest, DamagedAndStaleIndexesAreRefusedNamingTheIndex)
 {
     const auto e = [this](size_t i) { return entries.at(i); };
+    // The file as it was before its start was edited: the same data size,
+    // blocks of other compressed sizes.
+    std::string before = dir.Write("before.fq", std::string(1000, 'A') + text.substr(1000));
+    RunCommand("bgzip --index '" + before + "'");
+    before += ".gz";
     struct Case {
         const char* what;
         std::function<std::string()> bytes;
         std::function<std::string()> error;
+        /// Does not fit the data file's blocks, as an index made before the
+        /// file was compressed again would not.
+        bool stale = true;
     };
     const std::vector<Case> table{
         {"a count far beyond the file", [] { return LittleEndian(uint64_t{1} << 40); },
-         [] { return "truncated: it counts 1099511627776 entries, but its 8 bytes hold 0"; }},
+         [] { return "truncated: it counts 1099511627776 entries, but its 8 bytes hold 0"; },
+         false},
         {"cut inside an entry", [&] { return GziBytes(entries).substr(0, 50); },
-         [] { return "truncated: it counts 4 entries, but its 50 bytes hold 2"; }},
+         [] { return "truncated: it counts 4 entries, but its 50 bytes hold 2"; }, false},
         {"shorter than its count", [] { return std::string(5, '\0'); },
-         [] { return "truncated: 5 bytes, too few for its 8-byte entry count"; }},
+         [] { return "truncated: 5 bytes, too few for its 8-byte entry count"; }, false},
         {"bytes after its entries", [&] { return GziBytes(entries) + "x"; },
-         [] { return "73 bytes, more than the 72 its 4 entries take"; }},
+         [] { return "73 bytes, more than the 72 its 4 entries take"; }, false},
         {"entries out of order",
          [&] {
              return GziBytes({e(1), e(0), e(2), e(3)});
@@ -187,12 +196,24 @@ TEST_F(GziIndexTest, DamagedIndexesAreRefusedNamingTheIndex)
              return "the block at compressed offset " + std::to_string(e(2).compressed) + " of " +
                     data + " holds 65280 bytes of data, but no entry lists it";
          }},
+        {"the index of the file before it was edited and compressed again",
+         [&] { return ReadFile(before + ".gzi"); },
+         [&] {
+             const uint64_t offset = GziIndex::Load(before)->Entries().at(0).compressed;
+             uint64_t block = 0;
+             for (const auto& entry : entries)
+                 if (entry.compressed < offset) block = entry.compressed;
+             return "entry 1: compressed offset " + std::to_string(offset) +
+                    " is inside the block that starts at " + std::to_string(block) + " of " + data;
+         }},
     };
-    for (const auto& [what, bytes, error] : table) {
+    for (const auto& [what, bytes, error, stale] : table) {
         SCOPED_TRACE(what);
         dir.Write("data.fq.gz.gzi", bytes());
+        const std::string staleText = "its list of blocks does not match " + data +
+                                      "; the index is stale: rebuild it (bgzip -r)\n  ";
         EXPECT_EQ(ErrorOf<std::runtime_error>([&] { GziIndex::Load(data); }),
-                  "[rellix] GZI index ERROR: " + gzi + ": " + error());
+                  "[rellix] GZI index ERROR: " + gzi + ": " + (stale ? staleText : "") + error());
     }
 }
 

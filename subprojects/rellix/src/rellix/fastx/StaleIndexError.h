@@ -15,5 +15,13 @@ namespace BAM {
 [[noreturn]] void ThrowStaleIndex(const std::string& name, const std::string& faiFilename,
                                   const std::string& dataFilename, const std::string& detail = {});
 
+/// Throws std::runtime_error "[rellix] GZI index ERROR: <index>: its list of
+/// blocks does not match <file>; the index is stale: rebuild it (bgzip -r)"
+/// and, on a line of its own, `detail`: the same error for a ".gzi" made
+/// before its file was compressed again (an entry inside a block or past the
+/// end of the file, entries out of order, a block it does not list).
+[[noreturn]] void ThrowStaleGziIndex(const std::string& gziFilename,
+                                     const std::string& dataFilename, const std::string& detail);
+
 }  // namespace BAM
 }  // namespace Nuvora
