@@ -8,7 +8,6 @@
 //
 // Usage: NviBuild [directory]   (default /tmp; the files made are removed)
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "ChildRun.h"
 #include "rellix/bamio/BamFile.h"
 #include "rellix/bamio/BamWriter.h"
 #include "rellix/header/BamHeader.h"
@@ -83,30 +83,16 @@ void WriteBam(const std::string& bamFile, uint32_t records)
     writer.Close();
 }
 
-// Runs step in a child process; its wall time and the child's peak RSS.
+// Runs step in a child process and prints its wall time and peak RSS.
 template <typename Step>
-void RunInChild(const char* label, uint32_t records, Step step)
+void Run(const char* label, uint32_t records, Step step)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const ChildFigures figures = RunInChild(step);
+    if (!figures.succeeded) {
         std::fprintf(stderr, "%s of %u records failed\n", label, records);
         std::exit(1);
     }
-    std::printf("%-12s %10u %10.2f %16ld\n", label, records, elapsed.count(), usage.ru_maxrss);
+    std::printf("%-12s %10u %10.2f %16ld\n", label, records, figures.seconds, figures.peakKiB);
 }
 
 }  // namespace
@@ -125,8 +111,8 @@ int main(int argc, char** argv)
     }
     const std::string bamFile = directory + "/rellix-bench.bam";
     for (const uint32_t records : {1000000u, 4000000u}) {
-        RunInChild("write BAM", records, [&] { WriteBam(bamFile, records); });
-        RunInChild("index BAM", records, [&] { CreateNviIndexForBam(BamFile{bamFile}, -1, 4); });
+        Run("write BAM", records, [&] { WriteBam(bamFile, records); });
+        Run("index BAM", records, [&] { CreateNviIndexForBam(BamFile{bamFile}, -1, 4); });
         std::remove((bamFile + ".nvi").c_str());
         std::remove(bamFile.c_str());
     }

@@ -1,4 +1,5 @@
-// Dataset XML: read from text, written in both path modes and read back;
+// Dataset XML: read from text, written in both path modes and read back,
+// every element's text reading back as itself (else the target aborts);
 // its filters turned into reference regions over the sequences of BAM
 // headers; and the same XML loaded from files, alone, as a list and through
 // two file lists (FOFNs) that may list each other, then saved to a file in
@@ -19,9 +20,12 @@
 #include <htslib/hts.h>
 #include <htslib/sam.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +33,8 @@
 #include "FuzzInput.h"
 #include "rellix/dataset/DataSet.h"
 #include "rellix/dataset/FilterIntervals.h"
+#include "rellix/dataset/XmlReader.h"
+#include "rellix/dataset/XmlWriter.h"
 #include "rellix/header/BamHeader.h"
 #include "rellix/nvi/NviIndexIO.h"
 #include "rellix/nvi/NviIndexList.h"
@@ -58,6 +64,39 @@ void WriteAndReadBack(const BAM::DataSet& dataset)
             BAM::DataSet::FromXml(written.str()).SaveToStream(rewritten, pathMode);
         });
     }
+}
+
+/// The texts of every element of the tree, sorted: the writer puts the
+/// children of a collection metadata element in their schema's order.
+std::vector<std::string> SortedTexts(const BAM::internal::DataSetElement& root)
+{
+    std::vector<std::string> texts;
+    std::vector<const BAM::internal::DataSetElement*> pending{&root};
+    while (!pending.empty()) {
+        const BAM::internal::DataSetElement* element = pending.back();
+        pending.pop_back();
+        texts.push_back(element->Text());
+        for (const auto& child : element->Children())
+            if (child) pending.push_back(child.get());
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+/// What the writer wrote reads back, with every text as it was.
+void TextsReadBack(const std::string& xml)
+{
+    std::unique_ptr<BAM::DataSetBase> read;
+    std::ostringstream written;
+    try {
+        std::istringstream in{xml};
+        read = BAM::XmlReader::FromStream(in);
+        BAM::XmlWriter::ToStream(*read, written, 1);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::istringstream in{written.str()};
+    if (SortedTexts(*BAM::XmlReader::FromStream(in)) != SortedTexts(*read)) std::abort();
 }
 
 /// How many of the headers become BAM files a FOFN may list.
@@ -223,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto parts = Fuzz::SplitParts(data, size, 4);
     const auto headers = ParseHeaders({parts.begin() + 3, parts.end()});
+    TextsReadBack(parts[0]);
     Try([&] {
         const auto dataset = BAM::DataSet::FromXml(parts[0]);
         ReadDataSet(dataset);

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "rellix/xml/XmlGate.h"
+#include "rellix/xml/XmlText.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -28,7 +29,7 @@ SchemaNamespace RawXmlNamespace(const std::string& name)
 void CopyAttributes(const pugi::xml_node& node, internal::DataSetElement& element)
 {
     for (const pugi::xml_attribute& attribute : node.attributes()) {
-        element.SetAttribute(attribute.name(), attribute.value());
+        element.SetAttribute(attribute.name(), XmlText::ValueOf(attribute));
     }
 }
 
@@ -48,7 +49,7 @@ void AddRawXmlChildren(const pugi::xml_node& root, internal::DataSetElement& roo
             if (name.empty()) continue;  // text and other non-element nodes
             parent->AddChild(internal::DataSetElement{name, RawXmlNamespace(name)});
             internal::DataSetElement& element = *parent->Children().back();
-            element.Text() = child.child_value();
+            element.Text() = XmlText::Of(child);
             CopyAttributes(child, element);
             pending.emplace_back(child, &element);
         }
@@ -85,7 +86,8 @@ CollectionMetadata::CollectionMetadata(FromRawXml, const std::string& xml)
     // pugixml reads the string as UTF-8, whatever it declares.
     const std::optional<XmlFault> fault = XmlGate::Check(xml, XmlGate::Encoding::Utf8);
     pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_string(xml.c_str());
+    const pugi::xml_parse_result result =
+        document.load_buffer(xml.data(), xml.size(), XmlText::ParseOptions, pugi::encoding_utf8);
     if (result.status != pugi::status_ok || fault) {
         std::string message =
             "[rellix] dataset ERROR: could not create CollectionMetadata from raw XML";
@@ -96,6 +98,7 @@ CollectionMetadata::CollectionMetadata(FromRawXml, const std::string& xml)
     }
     const pugi::xml_node root = document.document_element();
     LabelFromInputXml(root.name());
+    Text() = XmlText::Of(root);
     CopyAttributes(root, *this);
     AddRawXmlChildren(root, *this);
 }

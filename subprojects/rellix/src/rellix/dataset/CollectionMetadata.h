@@ -37,8 +37,9 @@ public:
     /// (prefix kept) becomes the label, its attributes the attributes, and
     /// every element below it a plain element, whose namespace is
     /// SAMPLE_INFO when its name contains "BioSample", BASE_DATA_MODEL when it
-    /// contains "AutomationParameter", COLLECTION_METADATA otherwise. The
-    /// document element's own text is dropped. The text is read as UTF-8: one
+    /// contains "AutomationParameter", COLLECTION_METADATA otherwise. Every
+    /// element's text, the document element's too, is read as a dataset
+    /// document's (XmlText). The text is read as UTF-8: one
     /// that declares or marks another encoding does not pass the XML gate
     /// (XmlGate, Encoding::Utf8). A text that does not pass the gate or that
     /// pugixml does not parse throws

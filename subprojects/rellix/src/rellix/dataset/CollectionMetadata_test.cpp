@@ -121,7 +121,8 @@ TEST(CollectionMetadataTest, FromRawXmlKeepsNamesAttributesAndChildren)
   <BioSamples><BioSample Name="s1"/></BioSamples>
   <nvmeta:Automation><AutomationParameters><AutomationParameter Name="x"/></AutomationParameters></nvmeta:Automation>
   <!-- comment -->
-  <Movie Length="30">movie text<Inner/>tail</Movie>
+  <Movie Length="30">movie <!-- c -->text<![CDATA[ & more]]><Inner/>
+  </Movie>
 </nvmeta:CollectionMetadata>)";
     const CollectionMetadata metadata{CollectionMetadata::FromRawXml{}, xml};
     EXPECT_EQ(metadata.QualifiedLabel(), "nvmeta:CollectionMetadata");
@@ -129,7 +130,7 @@ TEST(CollectionMetadataTest, FromRawXmlKeepsNamesAttributesAndChildren)
     EXPECT_EQ(metadata.LocalName(), "CollectionMetadata");
     EXPECT_TRUE(metadata.IsFromInputXml());
     EXPECT_EQ(metadata.Namespace(), S::COLLECTION_METADATA);
-    EXPECT_EQ(metadata.Text(), "");
+    EXPECT_EQ(metadata.Text(), "root text\n  ");
     EXPECT_EQ(metadata.Attributes(),
               (std::map<std::string, std::string>{
                   {"Context", "m1"}, {"Status", "Done"}, {"xmlns:nvmeta", "urn:m"}}));
@@ -149,7 +150,7 @@ TEST(CollectionMetadataTest, FromRawXmlKeepsNamesAttributesAndChildren)
 
     const DataSetElement& movie = metadata.ChildAt(2);
     EXPECT_EQ(movie.Namespace(), S::COLLECTION_METADATA);
-    EXPECT_EQ(movie.Text(), "movie text");
+    EXPECT_EQ(movie.Text(), "movie text & more");
     EXPECT_EQ(movie.Attribute("Length"), "30");
     EXPECT_EQ(movie.ChildCount(), 1u);
     EXPECT_FALSE(movie.IsFromInputXml());
@@ -190,6 +191,10 @@ TEST(CollectionMetadataTest, FromRawXmlRefusesTextsThatAreNotXml)
               prefix +
                   ", error code:5, line 1: encoding UTF-16 is not read in XML given as a "
                   "string: UTF-8 is");
+    EXPECT_EQ(error("<a>\n<b/>tail</a>"),
+              prefix +
+                  ", line 2: element a has text after its child element b: an element's "
+                  "text is read before its first child element only");
     // Over libxml2's limit on a text node.
     EXPECT_EQ(error("<a>\n<b>" + std::string(11'000'000, 'x') + "</b></a>"),
               prefix + ", line 2: xmlSAX2Characters: huge text node");

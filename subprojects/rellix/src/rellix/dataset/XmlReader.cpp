@@ -1,11 +1,11 @@
 #include "rellix/dataset/XmlReader.h"
 
 #include <iterator>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "rellix/files/FileUtilities.h"
 #include "rellix/files/StringUtilities.h"
 #include "rellix/xml/XmlGate.h"
+#include "rellix/xml/XmlText.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -147,9 +148,15 @@ void ReadNamespaceDeclaration(const std::string& name, const std::string& uri,
 
 const std::string XmlUri{internal::XmlSyntax::XmlNamespaceUri};
 
-// The namespace declarations in force at an element: prefix ("" for the
-// default namespace) to URI. Shared by the elements that add none.
-using Scope = std::map<std::string, std::string>;
+// The namespace declarations an element makes, prefix ("" for the default
+// namespace) to URI, and a link to those in force at its parent: a lookup
+// walks up, no further than the gate lets elements nest. Shared by the
+// elements that declare nothing, so that memory grows with the declarations
+// a document makes, not with how many elements they reach.
+struct Scope {
+    std::shared_ptr<const Scope> parent;
+    std::unordered_map<std::string, std::string> declared;
+};
 using ScopePointer = std::shared_ptr<const Scope>;
 
 // Element nodes without a name, which only a program can make, are skipped.
@@ -179,24 +186,26 @@ ScopePointer ScopeBelow(const pugi::xml_node& node, const ScopePointer& inherite
     std::shared_ptr<Scope> extended;
     for (const pugi::xml_attribute& attribute : node.attributes())
         if (const auto prefix = DeclaredPrefix(attribute.name())) {
-            if (!extended) extended = std::make_shared<Scope>(*inherited);
-            (*extended)[*prefix] = attribute.value();
+            if (!extended) extended = std::make_shared<Scope>(Scope{inherited, {}});
+            extended->declared[*prefix] = XmlText::ValueOf(attribute);
         }
     return extended ? extended : inherited;
 }
 
 // What a prefix stands for; the gate has refused documents with undeclared
 // prefixes, and an unprefixed attribute is in no namespace.
-std::string Resolve(const std::string& prefix, const Scope& scope)
+std::string Resolve(const std::string& prefix, const Scope* scope)
 {
     if (prefix == "xml") return XmlUri;
-    const auto found = scope.find(prefix);
-    return found == scope.end() ? std::string{} : found->second;
+    for (; scope; scope = scope->parent.get())
+        if (const auto found = scope->declared.find(prefix); found != scope->declared.end())
+            return found->second;
+    return {};
 }
 
 // The element keeps what its name and attributes stood for, for the writer
 // to give them the same namespaces wherever the element goes.
-void KeepNamespaces(DataSetElement& element, const pugi::xml_node& node, const Scope& scope)
+void KeepNamespaces(DataSetElement& element, const pugi::xml_node& node, const Scope* scope)
 {
     element.SetNamespaceUri(Resolve(PrefixOf(node.name()), scope));
     for (const pugi::xml_attribute& attribute : node.attributes()) {
@@ -206,16 +215,21 @@ void KeepNamespaces(DataSetElement& element, const pugi::xml_node& node, const S
     }
 }
 
-std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, const Scope& scope)
+// The label, namespaces, text and attributes of the node.
+void Fill(DataSetElement& element, const pugi::xml_node& node, const Scope* scope)
 {
-    const std::string name = node.name();
-    const std::string lookup = LookupName(name);
-    std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
-    element->LabelFromInputXml(name);
-    KeepNamespaces(*element, node, scope);
-    element->Text() = node.text().get();
+    element.LabelFromInputXml(node.name());
+    KeepNamespaces(element, node, scope);
+    element.Text() = XmlText::Of(node);
     for (const pugi::xml_attribute& attribute : node.attributes())
-        element->SetAttribute(attribute.name(), attribute.value());
+        element.SetAttribute(attribute.name(), XmlText::ValueOf(attribute));
+}
+
+std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, const Scope* scope)
+{
+    const std::string lookup = LookupName(node.name());
+    std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
+    Fill(*element, node, scope);
     return element;
 }
 
@@ -234,7 +248,7 @@ void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopeP
         Pending next = std::move(pending.back());
         pending.pop_back();
         const ScopePointer below = ScopeBelow(next.node, next.scope);
-        std::shared_ptr<DataSetElement> element = MakeElement(next.node, *below);
+        std::shared_ptr<DataSetElement> element = MakeElement(next.node, below.get());
         DataSetElement* made = element.get();
         if (next.parent)
             next.parent->Children().push_back(std::move(element));
@@ -251,7 +265,16 @@ void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopeP
 // namespace that the writer declares for them.
 ScopePointer DocumentScope(const NamespaceTable& table)
 {
-    return std::make_shared<Scope>(Scope{{"", table.DefaultEntry().Uri()}});
+    return std::make_shared<Scope>(Scope{nullptr, {{"", table.DefaultEntry().Uri()}}});
+}
+
+// The element child at this position among the node's element children.
+pugi::xml_node ElementChildAt(const pugi::xml_node& node, size_t position)
+{
+    pugi::xml_node child = node.first_child();
+    for (; child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && position-- == 0) break;
+    return child;
 }
 
 [[noreturn]] void Fail(const std::string& source, const std::string& what,
@@ -303,7 +326,8 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
     const std::string text{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
     const std::optional<XmlFault> fault = XmlGate::Check(text);
     pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+    const pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), XmlText::ParseOptions);
     if (fault) Refuse(fileName, *fault, document);
     if (!result) Fail(fileName, "could not read XML document", result.description());
     const pugi::xml_node rootNode = document.document_element();
@@ -315,15 +339,14 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
     if (kind < ElementKind::DATASET || kind > ElementKind::TRANSCRIPT_ALIGNMENT_SET)
         Fail(fileName, "unknown data set label: " + lookup);
     std::unique_ptr<DataSetBase> root = NewRoot(kind, lookup);
-    root->LabelFromInputXml(name);
     for (const pugi::xml_attribute& attribute : rootNode.attributes()) {
         const std::string attributeName = attribute.name();
-        root->SetAttribute(attributeName, attribute.value());
         if (attributeName.compare(0, 5, "xmlns") == 0)
-            ReadNamespaceDeclaration(attributeName, attribute.value(), root->Namespaces());
+            ReadNamespaceDeclaration(attributeName, XmlText::ValueOf(attribute),
+                                     root->Namespaces());
     }
     const ScopePointer scope = ScopeBelow(rootNode, DocumentScope(root->Namespaces()));
-    KeepNamespaces(*root, rootNode, *scope);
+    Fill(*root, rootNode, scope.get());
     for (const pugi::xml_node& child : rootNode.children())
         if (IsNamedElement(child)) ReadSubtree(child, *root, scope);
     internal::PlaceDocument(*root, fileName.empty() ? FileUtilities::CurrentWorkingDirectory()
@@ -334,20 +357,34 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
 void XmlReader::ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent)
 {
     if (!IsNamedElement(node)) return;
-    // The node's document passes the gate as it would be written.
+    // The node is read as the reader reads its whole document as printed,
+    // which passes the gate first: the node of that document at the same
+    // place is read.
     std::ostringstream printed;
     node.root().print(printed, "", pugi::format_raw);
-    if (const std::optional<XmlFault> fault =
-            XmlGate::Check(printed.str(), XmlGate::Encoding::Utf8))
+    const std::string text = printed.str();
+    if (const std::optional<XmlFault> fault = XmlGate::Check(text, XmlGate::Encoding::Utf8))
         Fail({}, "could not read XML document", fault->reason, fault->line);
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), XmlText::ParseOptions, pugi::encoding_utf8);
+    if (!result) Fail({}, "could not read XML document", result.description());
 
-    std::vector<pugi::xml_node> ancestors;
-    for (pugi::xml_node up = node.parent(); up && up.type() == pugi::node_element; up = up.parent())
-        ancestors.push_back(up);
+    std::vector<size_t> place;  // element positions among element siblings, from the node up
+    for (pugi::xml_node up = node; up.parent(); up = up.parent()) {
+        size_t position = 0;
+        for (pugi::xml_node before = up.previous_sibling(); before;
+             before = before.previous_sibling())
+            if (before.type() == pugi::node_element) ++position;
+        place.push_back(position);
+    }
+    pugi::xml_node read = document;
     ScopePointer scope = DocumentScope(NamespaceTable{});
-    for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
-        scope = ScopeBelow(*ancestor, scope);
-    ReadSubtree(node, parent, scope);
+    for (auto position = place.rbegin(); position != place.rend(); ++position) {
+        if (read != document) scope = ScopeBelow(read, scope);
+        read = ElementChildAt(read, *position);
+    }
+    ReadSubtree(read, parent, scope);
 }
 
 }  // namespace BAM

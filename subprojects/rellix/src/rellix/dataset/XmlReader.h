@@ -15,12 +15,19 @@ namespace BAM {
 /// Builds a dataset's element tree from a dataset XML document: the root is
 /// the dataset class its local name names, every element below it the class
 /// of its local name or a plain element. Names (prefixes included),
-/// attributes, first texts and child order are kept so that the document can
-/// be written back, and so are the namespace URIs each element's name and
+/// attributes, texts and child order are kept so that the document can be
+/// written back, and so are the namespace URIs each element's name and
 /// attribute prefixes stand for (DataSetElement::NamespaceUri,
 /// DataSetElement::AttributeNamespaceUris); the root's namespace
 /// declarations go into its namespace table. Nothing is validated against a
 /// schema.
+///
+/// Every element's text, the root's too, is what libxml2 reads before the
+/// element's first child element (XmlText): text and CDATA pieces joined,
+/// comments and processing instructions left out; white space alone is the
+/// text of an element without child elements and layout beside them. A
+/// document with text other than white space after a child element is
+/// refused, naming the element and the line.
 ///
 /// A document is read only when it passes the XML gate (XmlGate): libxml2
 /// reads it as well-formed, namespace-well-formed XML that refers to no
@@ -49,7 +56,8 @@ public:
     /// parent's children; nodes other than named elements (texts) are
     /// skipped. Prefixes resolve with the declarations of the node's
     /// ancestors. The node's whole document, as pugixml prints it, passes
-    /// the gate first, so a failure leaves the parent as it was.
+    /// the gate first, so a failure leaves the parent as it was; the node is
+    /// then read as it stands in that printed document.
     static void ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent);
 };
 

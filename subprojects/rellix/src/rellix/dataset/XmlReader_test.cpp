@@ -62,7 +62,7 @@ TEST(XmlReaderTest, ElementsKeepNameTextAttributesAndClass)
              "\"><ExternalResources><nvbase:ExternalResource b=\"2\" a=\"1\" "
              "ResourceId=\"x.bam\"><FileIndices><FileIndex ResourceId=\"x.bai\"/></FileIndices>"
              "</nvbase:ExternalResource></ExternalResources>"
-             "<Unknown xmlns:q=\"urn:q\">first<Child/>second</Unknown><Blank>  \n </Blank>"
+             "<Unknown xmlns:q=\"urn:q\">first<Child/>\n</Unknown><Blank>  \n </Blank>"
              "<DataSets><AlignmentSet/></DataSets></DataSet>");
     const auto& resource = root->ExternalResources()[0];
     EXPECT_EQ(resource.QualifiedLabel(), "nvbase:ExternalResource");
@@ -77,8 +77,63 @@ TEST(XmlReaderTest, ElementsKeepNameTextAttributesAndClass)
     EXPECT_EQ(unknown.Text(), "first");
     EXPECT_EQ(unknown.ChildCount(), 1u);
     EXPECT_EQ(root->Namespaces().NamespaceOfUri("urn:q"), SchemaNamespace::NONE);
-    EXPECT_EQ(root->ChildAt(2).Text(), "");
+    EXPECT_EQ(root->ChildAt(2).Text(), "  \n ");
     EXPECT_EQ(typeid(root->SubDataSets()[0]), typeid(AlignmentSet));
+}
+
+TEST(XmlReaderTest, TextsAreWhatStandsBeforeTheFirstChildElement)
+{
+    struct Case {
+        std::string note;  // the element Note, from line 2
+        std::string text;  // as read, or
+        std::string refused = {};
+        int line = 2;
+    };
+    const std::string after = "element Note has text after its child element Sub";
+    const std::vector<Case> cases{
+        {"<Note>   </Note>", "   "},
+        {"<Note>\t</Note>", "\t"},
+        {"<Note>\n</Note>", "\n"},
+        {"<Note>x<![CDATA[y]]>z</Note>", "xyz"},
+        {"<Note><![CDATA[]]>z</Note>", "z"},
+        {"<Note>x<!--c-->y</Note>", "xy"},
+        {"<Note>x<?p q?>y</Note>", "xy"},
+        {"<Note> a <!--c--> b </Note>", " a  b "},
+        {"<Note>&#32;</Note>", " "},
+        {"<Note>&#9;&#10;</Note>", "\t\n"},
+        {"<Note><![CDATA[  ]]></Note>", "  "},
+        {"<Note>" + std::string(6'000'000, 'x') + "<!--c-->" + std::string(6'000'000, 'y') +
+             "</Note>",
+         std::string(6'000'000, 'x') + std::string(6'000'000, 'y')},
+        // Beside child elements, white space written as such is layout.
+        {"<Note>\n  <Sub/>\n</Note>", ""},
+        {"<Note>head<Sub/>\n</Note>", "head"},
+        {"<Note>x\n  <Sub/></Note>", "x\n  "},
+        {"<Note>&#32;<Sub/></Note>", " "},
+        {"<Note>\n  <![CDATA[ \t]]>\n  <Sub/></Note>", " \t"},
+        {"<Note><Sub/>&#32;<![CDATA[ ]]></Note>", ""},
+        // Text after a child element has no place.
+        {"<Note>head<Sub/>tail</Note>", "", after},
+        {"<Note><Sub/>tail</Note>", "", after},
+        {"<Note><Sub/><![CDATA[t]]></Note>", "", after},
+        {"<Note>\n<Sub/>\n\n  tail\n</Note>", "", after, 5},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = "<DataSet>\n" + c.note + "</DataSet>";
+        if (c.refused.empty()) {
+            EXPECT_EQ(Read(xml)->ChildAt(0).Text(), c.text) << c.note.substr(0, 60);
+            continue;
+        }
+        EXPECT_EQ(ReadError(xml),
+                  "[rellix] XML reader ERROR: could not read XML document\n  line: " +
+                      std::to_string(c.line) + "\n  reason: " + c.refused +
+                      ": an element's text is read before its first child "
+                      "element only")
+            << c.note;
+    }
+    // The root's text is read the same way.
+    EXPECT_EQ(Read("<DataSet>r<!--c-->oot\n\t<Note/>\n</DataSet>")->Text(), "root\n\t");
+    EXPECT_EQ(Read("<DataSet>\n\t<Note/>\n</DataSet>")->Text(), "");
 }
 
 TEST(XmlReaderTest, BadDocumentsFailWithTheirTexts)

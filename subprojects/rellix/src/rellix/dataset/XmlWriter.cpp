@@ -17,6 +17,7 @@
 #include "rellix/dataset/XmlSyntax.h"
 #include "rellix/files/FileUtilities.h"
 #include "rellix/xml/XmlGate.h"
+#include "rellix/xml/XmlText.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -74,6 +75,53 @@ std::optional<std::string> DeclaredPrefix(const std::string& attribute)
     return std::nullopt;
 }
 
+// The length of the longest start of the text, at most `limit` bytes, that
+// ends between two UTF-8 characters.
+size_t PieceLength(const std::string_view text, const size_t limit)
+{
+    if (text.size() <= limit) return text.size();
+    size_t length = limit;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return length;
+}
+
+// Appends the white space in CDATA sections and its carriage returns as
+// text, which the saved text writes as references (SavedText): a CDATA
+// section cannot hold a carriage return.
+void AppendWhiteSpace(const std::string_view space, pugi::xml_node& node)
+{
+    size_t start = 0;
+    while (start < space.size()) {
+        const size_t end = std::min(space.find('\r', start), space.size());
+        if (end > start)
+            node.append_child(pugi::node_cdata)
+                .set_value(std::string{space.substr(start, end - start)}.c_str());
+        if (end < space.size()) node.append_child(pugi::node_pcdata).set_value("\r");
+        start = end + 1;
+    }
+}
+
+// Writes the element's text before its children, so that it reads back as
+// itself (XmlText) in the library and in libxml2. Beside child elements,
+// white space written as such is layout: a text of white space alone is
+// written in CDATA sections there. A text longer than a text node may be is
+// written in pieces with an empty comment between them.
+void WriteText(const DataSetElement& element, pugi::xml_node& node)
+{
+    const std::string_view text = element.Text();
+    const bool asCData = element.ChildCount() > 0 && XmlText::IsWhiteSpace(text);
+    for (size_t start = 0; start < text.size();) {
+        if (start > 0) node.append_child(pugi::node_comment);
+        const std::string_view piece =
+            text.substr(start, PieceLength(text.substr(start), XmlGate::MaxTextLength));
+        if (asCData)
+            AppendWhiteSpace(piece, node);
+        else
+            node.append_child(pugi::node_pcdata).set_value(std::string{piece}.c_str());
+        start += piece.size();
+    }
+}
+
 // Refuses, naming the element, names that are not qualified names and texts
 // that are not XML characters in UTF-8; the gate would only name a line of
 // the written text.
@@ -123,7 +171,7 @@ public:
                 "[rellix] XML writer ERROR: could not convert dataset node to XML"};
         CheckWritable(name, dataset_);
         pugi::xml_node root = document.append_child(name.c_str());
-        if (!dataset_.Text().empty()) root.text().set(dataset_.Text().c_str());
+        WriteText(dataset_, root);
 
         // The root's own attributes are written as stored, ids included.
         Scope rootScope;
@@ -135,7 +183,7 @@ public:
         // Added at the end when the root does not declare them itself.
         rootScope.emplace("", table_.DefaultEntry().Uri());
         rootScope.emplace("xsi", XsiUri);
-        scopes_.push_back(std::move(rootScope));
+        NewScope(NoScope, rootScope);
         if (dataset_.Metadata().IndexOfChild("Collections") >= 0)
             DeclareOnRoot("nvmeta", table_.Entry(SchemaNamespace::COLLECTION_METADATA).Uri());
         size_t scope = Declare(dataset_, root, 0);
@@ -167,6 +215,17 @@ public:
 private:
     using Scope = std::map<std::string, std::string>;  // prefix to URI
 
+    // The declarations one written element makes and the index of the
+    // scope in force at its parent: a lookup walks up, no further than
+    // elements nest, so that memory grows with the declarations written, not
+    // with how many elements they reach.
+    struct ScopeLevel {
+        size_t parent;
+        Scope declared;
+        std::multimap<std::string, std::string> prefixesByUri;
+    };
+    static constexpr size_t NoScope = static_cast<size_t>(-1);
+
     struct Pending {
         const DataSetElement* element;
         pugi::xml_node parent;
@@ -194,7 +253,7 @@ private:
         if (name.empty()) return;
         CheckWritable(name, element);
         pugi::xml_node node = parent.append_child(name.c_str());
-        if (!element.Text().empty()) node.text().set(element.Text().c_str());
+        WriteText(element, node);
 
         Scope declared;
         for (const auto& [attribute, value] : element.Attributes()) {
@@ -212,10 +271,21 @@ private:
 
     size_t NewScope(const size_t parent, const Scope& declared)
     {
-        Scope scope = scopes_[parent];
-        for (const auto& [prefix, uri] : declared) scope[prefix] = uri;
-        scopes_.push_back(std::move(scope));
+        ScopeLevel level{parent, declared, {}};
+        for (const auto& [prefix, uri] : declared) level.prefixesByUri.emplace(uri, prefix);
+        scopes_.push_back(std::move(level));
         return scopes_.size() - 1;
+    }
+
+    // The URI the prefix is declared with where the scope is in force.
+    const std::string* Declared(const std::string& prefix, size_t scope) const
+    {
+        for (; scope != NoScope; scope = scopes_[scope].parent) {
+            const Scope& declared = scopes_[scope].declared;
+            if (const auto found = declared.find(prefix); found != declared.end())
+                return &found->second;
+        }
+        return nullptr;
     }
 
     // Makes sure the element's name stands for its namespace where it is
@@ -364,8 +434,7 @@ private:
     std::optional<std::string> BoundUri(const std::string& prefix, const size_t scope) const
     {
         if (prefix == "xml") return std::string{XmlUri};
-        if (const auto found = scopes_[scope].find(prefix); found != scopes_[scope].end())
-            return found->second;
+        if (const std::string* uri = Declared(prefix, scope)) return *uri;
         if (const auto found = rootDeclarations_.find(prefix); found != rootDeclarations_.end())
             return found->second.uri;
         return std::nullopt;
@@ -378,8 +447,7 @@ private:
                           const size_t scope) const
     {
         if (target == XmlUri) return "xml";
-        for (const auto& [prefix, uri] : scopes_[scope])
-            if (uri == target && !IsReservedPrefix(prefix)) return prefix;
+        if (std::optional<std::string> prefix = DeclaredPrefixOf(target, scope)) return *prefix;
         for (const auto& [prefix, declaration] : rootDeclarations_)
             if (declaration.uri == target && BoundUri(prefix, scope) == target) return prefix;
         const std::string& tablePrefix = table_.Entry(table_.NamespaceOfUri(target)).Prefix();
@@ -394,9 +462,26 @@ private:
         }
     }
 
+    // The first prefix in ascending order, none that XML reserves, that is
+    // declared for the namespace where the scope is in force.
+    std::optional<std::string> DeclaredPrefixOf(const std::string& target, const size_t scope) const
+    {
+        std::optional<std::string> first;
+        for (size_t level = scope; level != NoScope; level = scopes_[level].parent) {
+            const auto [begin, end] = scopes_[level].prefixesByUri.equal_range(target);
+            for (auto candidate = begin; candidate != end; ++candidate) {
+                const std::string& prefix = candidate->second;
+                if (IsReservedPrefix(prefix) || (first && *first <= prefix)) continue;
+                if (const std::string* uri = Declared(prefix, scope); uri && *uri == target)
+                    first = prefix;
+            }
+        }
+        return first;
+    }
+
     bool IsDeclared(const std::string& prefix, const size_t scope) const
     {
-        return scopes_[scope].count(prefix) > 0;
+        return Declared(prefix, scope) != nullptr;
     }
 
     // On the root when the root leaves the prefix free or gives it this
@@ -419,7 +504,8 @@ private:
 
     bool DeclareOnRoot(const std::string& prefix, const std::string& uri)
     {
-        if (const auto stored = scopes_.front().find(prefix); stored != scopes_.front().end())
+        const Scope& root = scopes_.front().declared;
+        if (const auto stored = root.find(prefix); stored != root.end())
             return stored->second == uri;
         const RootDeclaration declaration{table_.NamespaceOfUri(uri), uri};
         const auto [found, added] = rootDeclarations_.emplace(prefix, declaration);
@@ -504,7 +590,7 @@ private:
     const DataSetBase& dataset_;
     const NamespaceTable& table_;
     std::vector<Pending> pending_;
-    std::vector<Scope> scopes_;  // the root's first
+    std::vector<ScopeLevel> scopes_;  // the root's first
     std::map<std::string, RootDeclaration> rootDeclarations_;
     std::optional<Scope> treeDeclarations_;
 };

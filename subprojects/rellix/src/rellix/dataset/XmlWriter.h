@@ -16,6 +16,12 @@ namespace BAM {
 /// namespace from the dataset's namespace table. The children of a
 /// collection metadata element are written in their schema's order.
 ///
+/// Every text is written so that it reads back as itself, in the library
+/// (XmlText) and in libxml2: a text of white space alone beside child
+/// elements, where the reader takes white space written as such for layout,
+/// is written in CDATA sections, a carriage return anywhere as a character
+/// reference.
+///
 /// Every written document is namespace-well-formed, whatever was merged into
 /// the dataset: each prefix a written name uses is declared. A prefix that no
 /// written ancestor declares is declared on the root, or on the element

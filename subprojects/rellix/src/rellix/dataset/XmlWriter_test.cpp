@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "rellix/dataset/CollectionMetadata.h"
 #include "rellix/dataset/DataSetIO.h"
@@ -16,6 +18,7 @@
 #include "rellix/files/FileUtilities.h"
 #include "rellix/testing/ExpandedNames.h"
 #include "rellix/testing/Fixtures.h"
+#include "rellix/testing/NamespaceHeavyDocument.h"
 #include "rellix/testing/TempDirectory.h"
 #include "rellix/testing/Xmllint.h"
 
@@ -362,8 +365,6 @@ TEST(XmlWriterTest, TextsNoParserReadsAreRefusedWithoutOutput)
          gate + "redefinition of the xmlns prefix is forbidden"},
         {"Note", "", "xmlns:p", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
         {"Note", "", "xmlns", XmlnsUri, gate + "reuse of the xmlns namespace name is forbidden"},
-        {"Note", std::string(11'000'000, 'x'), "a", "1",
-         gate + "xmlSAX2Characters: huge text node"},
     };
     for (const Case& c : cases) {
         SubreadSet dataset;
@@ -399,6 +400,81 @@ TEST(XmlWriterTest, TextsKeepEveryCharacterThroughSaveAndReload)
     EXPECT_EQ(reloaded->Metadata().Text(), "a\rb\r\n");
     EXPECT_EQ(reloaded->ChildAt(0).Text(), "c\rd\r\ne");
     EXPECT_EQ(reloaded->ChildAt(0).Attribute("a"), "x\ry");
+}
+
+TEST(XmlWriterTest, WhiteSpaceTextsReadBackAsThemselves)
+{
+    // Beside child elements the reader takes white space written as such for
+    // layout; without them it is the text.
+    struct Case {
+        std::string text;
+        bool beside;       // the element has a child element
+        std::string note;  // the element as a document writes it; empty: set by the program
+    };
+    const std::vector<Case> cases{
+        {"   ", false, {}},
+        {"\t", true, {}},
+        {"\n", true, {}},
+        {" \r\n\t\r", true, {}},
+        {"  ", false, "<Note tag=\"t\">  </Note>"},
+        {" ", true, "<Note tag=\"t\">&#32;<Sub/></Note>"},
+        {"\t\n", false, "<Note tag=\"t\">&#9;&#10;</Note>"},
+        {"\t\n", true, "<Note tag=\"t\">&#9;&#10;<Sub/></Note>"},
+        {"  ", true, "<Note tag=\"t\"><![CDATA[  ]]>\n<Sub/></Note>"},
+        // Longer than one text node may be: written in pieces.
+        {std::string(10'000'001, ' '), true, {}},
+        {std::string(10'000'000, 'x') + "\xC3\xA9" + std::string(9, 'y'), false, {}},
+    };
+    const TempDirectory dir;
+    for (const Case& c : cases) {
+        std::unique_ptr<DataSetBase> dataset;
+        if (c.note.empty()) {
+            dataset = std::make_unique<SubreadSet>();
+            internal::DataSetElement note{"Note", SchemaNamespace::NONE};
+            note.Text() = c.text;
+            note.SetAttribute("tag", "t");
+            if (c.beside) note.AddChild(internal::DataSetElement{"Sub", SchemaNamespace::NONE});
+            dataset->AddChild(note);
+        } else {
+            dataset = Read("<DataSet>\n" + c.note + "\n</DataSet>");
+        }
+        const std::string label = c.note.empty() ? "made " + std::to_string(c.text.size()) : c.note;
+        ASSERT_EQ(dataset->ChildAt(0).Text(), c.text) << label;
+        const std::string saved = dir.File("saved.xml");
+        DataSetIO::ToFile(*dataset, saved, 1);
+        EXPECT_EQ(XmllintSays(saved), "") << label;
+        EXPECT_EQ(ExpandedElementsByTag(ReadFile(saved)).at("t").at(0).text, c.text) << label;
+        EXPECT_EQ(DataSetIO::FromUri(saved)->ChildAt(0).Text(), c.text) << label;
+    }
+}
+
+TEST(XmlWriterTest, ManyNamespaceDeclarationsKeepEveryPrefixBound)
+{
+    constexpr size_t count = 10'000;
+    const auto dataset = Read(Nuvora::BAM::testing::NamespaceHeavyDocument(count));
+    ASSERT_EQ(dataset->ChildCount(), count);
+    const std::string saved = Write(*dataset);
+
+    // libxml2 resolves every name of the saved text as the document had it.
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document{
+        xmlReadMemory(saved.data(), static_cast<int>(saved.size()), nullptr, nullptr,
+                      XML_PARSE_NONET),
+        xmlFreeDoc};
+    ASSERT_TRUE(document);
+    size_t i = 0;
+    for (const xmlNode* node = xmlDocGetRootElement(document.get())->children; node;
+         node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        const std::string n = std::to_string(i++);
+        ASSERT_TRUE(node->ns && node->properties && node->properties->ns) << n;
+        EXPECT_EQ(reinterpret_cast<const char*>(node->ns->href), "urn:p" + n);
+        EXPECT_EQ(reinterpret_cast<const char*>(node->properties->ns->href), "urn:q" + n);
+        EXPECT_EQ(reinterpret_cast<const char*>(node->properties->name), std::string{"a"});
+    }
+    EXPECT_EQ(i, count);
+    const auto back = Read(saved);
+    EXPECT_EQ(back->ChildAt(count - 1).NamespaceUri(), "urn:p" + std::to_string(count - 1));
+    EXPECT_EQ(back->ChildAt(count - 1).AttributeNamespaceUris().at("q9999"), "urn:q9999");
 }
 
 TEST(XmlWriterTest, AttributesKeepTheirNamespacesThroughMergeCopyAndSave)

@@ -14,6 +14,7 @@
 
 #include "rellix/files/FileUtilities.h"
 #include "rellix/xml/XmlGate.h"
+#include "rellix/xml/XmlText.h"
 
 namespace Nuvora {
 namespace BAM {
@@ -34,16 +35,17 @@ std::optional<std::string> ReadWhole(const std::string& path)
     }
 }
 
-/// Parses the content with the default options and automatic encoding
-/// detection once it has passed the XML gate; a file that cannot be read is
-/// the parser's I/O error.
+/// Parses the content with the options texts are read with (XmlText) and
+/// automatic encoding detection once it has passed the XML gate; a file that
+/// cannot be read is the parser's I/O error.
 void Parse(const std::string& path, pugi::xml_document& document)
 {
     const std::optional<std::string> content = ReadWhole(path);
     const std::optional<XmlFault> fault = content ? XmlGate::Check(*content) : std::nullopt;
     const pugi::xml_parse_status status =
-        content ? document.load_buffer(content->data(), content->size()).status
-                : pugi::status_io_error;
+        content
+            ? document.load_buffer(content->data(), content->size(), XmlText::ParseOptions).status
+            : pugi::status_io_error;
     if (status == pugi::status_ok && !fault) return;
     std::string reason = "unparseable XML";
     if (status != pugi::status_ok)
@@ -54,11 +56,11 @@ void Parse(const std::string& path, pugi::xml_document& document)
 
 ChemistryTableRow RowOf(const pugi::xml_node& mapping)
 {
-    // child_value() is the first text or CDATA child; "" when there is none.
-    return ChemistryTableRow{mapping.child("BindingKit").child_value(),
-                             mapping.child("SequencingKit").child_value(),
-                             mapping.child("SoftwareVersion").child_value(),
-                             mapping.child("SequencingChemistry").child_value(),
+    // A missing element is the empty node, whose text is "".
+    return ChemistryTableRow{XmlText::Of(mapping.child("BindingKit")),
+                             XmlText::Of(mapping.child("SequencingKit")),
+                             XmlText::Of(mapping.child("SoftwareVersion")),
+                             XmlText::Of(mapping.child("SequencingChemistry")),
                              {}};
 }
 

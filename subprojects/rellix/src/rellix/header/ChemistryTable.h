@@ -60,13 +60,14 @@ const ChemistryTable& BundleChemistryTable();
 ///     ...
 ///   </MappingTable>
 ///
-/// One row per "Mapping" element, in document order; a missing value is an
-/// empty text. Throws BundleChemistryMappingException for a missing file,
-/// content that is not XML, or another document element. Content that does
-/// not pass the XML gate (XmlGate) or that pugixml does not parse is
-/// "unparseable XML", followed by ", error code:" and pugixml's status when
-/// it refuses the content, and by ", line <n>: " and libxml2's reason when
-/// the gate does.
+/// One row per "Mapping" element, in document order; each value is the text
+/// of the first element of its name, read as a dataset document's texts are
+/// (XmlText); a missing value is an empty text. Throws
+/// BundleChemistryMappingException for a missing file, content that is not
+/// XML, or another document element. Content that does not pass the XML
+/// gate (XmlGate) or that pugixml does not parse is "unparseable XML",
+/// followed by ", error code:" and pugixml's status when it refuses the
+/// content, and by ", line <n>: " and libxml2's reason when the gate does.
 ChemistryTable ChemistryTableFromXml(const std::string& path);
 
 }  // namespace BAM

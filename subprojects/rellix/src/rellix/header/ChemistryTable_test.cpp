@@ -59,6 +59,7 @@ TEST(ChemistryTableTest, BundleFileGivesOneRowPerMappingInDocumentOrder)
                                   "<Mapping note=\"ignored\">"
                                   "<SequencingChemistry><![CDATA[cdata]]></SequencingChemistry>"
                                   "<BindingKit> b2 </BindingKit><BindingKit>second</BindingKit>"
+                                  "<SequencingKit>s<!---->2</SequencingKit>"
                                   "<SoftwareVersion/><Extra>x</Extra></Mapping>\n" +
                                   MappingXml("b1", "s1", "1.0", "duplicate")));
     const ChemistryTable table = ChemistryTableFromXml(file);
@@ -68,7 +69,7 @@ TEST(ChemistryTableTest, BundleFileGivesOneRowPerMappingInDocumentOrder)
               std::make_tuple("b1", "s1", "1.0", "first", ""));
     EXPECT_EQ(std::tie(table[1].bindingKit, table[1].sequencingKit, table[1].basecallerVersion,
                        table[1].chemistry),
-              std::make_tuple(" b2 ", "", "", "cdata"));
+              std::make_tuple(" b2 ", "s2", "", "cdata"));
     EXPECT_EQ(table[2].chemistry, "duplicate");
 
     EXPECT_TRUE(ChemistryTableFromXml(dir.Write("empty.xml", "<MappingTable/>")).empty());
@@ -104,6 +105,9 @@ TEST(ChemistryTableTest, UnusableBundleFilesGiveTheirReasons)
         {"<MappingTable>\n<Mapping><BindingKit>" + std::string(11'000'000, '1') +
              "</BindingKit></Mapping></MappingTable>",
          "unparseable XML, line 2: xmlSAX2Characters: huge text node"},
+        {"<MappingTable>\n<Mapping><BindingKit/>b1</Mapping></MappingTable>",
+         "unparseable XML, line 2: element Mapping has text after its child element "
+         "BindingKit: an element's text is read before its first child element only"},
         {"<MappingTables/>", "MappingTable not found"},
         {"<mappingtable/>", "MappingTable not found"},
         {"<x:MappingTable xmlns:x=\"urn:x\"/>", "MappingTable not found"},

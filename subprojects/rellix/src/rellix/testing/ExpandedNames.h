@@ -14,7 +14,8 @@ namespace testing {
 
 /// An element of a document as XML namespaces define it: its name and its
 /// attributes (namespace declarations left out), each name as "{uri}local",
-/// and its first text.
+/// and its text: the text and CDATA pieces before its first child element,
+/// joined, white space kept (what libxml2 reads there).
 struct ExpandedElement {
     std::string name;
     std::map<std::string, std::string> attributes;  // name to value
@@ -34,7 +35,7 @@ inline std::map<std::string, std::vector<ExpandedElement>> ExpandedElementsByTag
     const std::string& xml)
 {
     pugi::xml_document document;
-    if (!document.load_string(xml.c_str()))
+    if (!document.load_string(xml.c_str(), pugi::parse_default | pugi::parse_ws_pcdata))
         throw std::runtime_error{"test document does not parse"};
     using Scope = std::map<std::string, std::string>;
     const auto expand = [](const Scope& scope, const std::string& name, const bool isElement) {
@@ -60,7 +61,12 @@ inline std::map<std::string, std::vector<ExpandedElement>> ExpandedElementsByTag
             if (name.rfind("xmlns:", 0) == 0) scope[name.substr(6)] = attribute.value();
         }
         if (const pugi::xml_attribute tag = node.attribute("tag")) {
-            ExpandedElement element{expand(scope, node.name(), true), {}, node.text().get()};
+            std::string text;
+            for (pugi::xml_node piece = node.first_child();
+                 piece && piece.type() != pugi::node_element; piece = piece.next_sibling())
+                if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
+                    text += piece.value();
+            ExpandedElement element{expand(scope, node.name(), true), {}, text};
             for (const pugi::xml_attribute& attribute : node.attributes()) {
                 const std::string name = attribute.name();
                 if (name != "xmlns" && name.rfind("xmlns:", 0) != 0)

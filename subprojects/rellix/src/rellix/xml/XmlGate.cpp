@@ -4,15 +4,20 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
 
 namespace Nuvora {
 namespace BAM {
 namespace {
+
+static_assert(XmlGate::MaxTextLength == XML_MAX_TEXT_LENGTH);
 
 // Network access is refused; entities are left unsubstituted and no DTD is
 // loaded, which are the defaults. XML_PARSE_HUGE stays off: its limits are
@@ -188,6 +193,63 @@ std::optional<XmlFault> EncodingFault(const std::string_view text)
                            " is not read in XML given as a string: UTF-8 is"};
 }
 
+std::string NameOf(const xmlNode* element)
+{
+    std::string name = TextOf(element->name);
+    if (element->ns && element->ns->prefix) name = TextOf(element->ns->prefix) + ":" + name;
+    return name;
+}
+
+bool IsBlank(const xmlChar* text)
+{
+    for (; text && *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
+    return true;
+}
+
+// The line of a text's first character that is not white space: libxml2
+// numbers a text node with the line where it ends.
+long LineOfText(const xmlNode* text)
+{
+    long line = xmlGetLineNo(text);
+    const xmlChar* c = text->content;
+    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') ++c;
+    for (; *c; ++c)
+        if (*c == '\n') --line;
+    return line;
+}
+
+// Text after an element's first child element: the library's elements hold
+// one text before their children, so a document with anything but white
+// space there is refused rather than read with that text lost or moved.
+std::optional<XmlFault> TextAfterChildFault(const xmlDoc* document)
+{
+    std::vector<const xmlNode*> pending{xmlDocGetRootElement(document)};
+    while (!pending.empty()) {
+        const xmlNode* element = pending.back();
+        pending.pop_back();
+        if (!element) continue;
+        // Last child first, so that the first fault in the text is the one found.
+        for (const xmlNode* node = element->last; node; node = node->prev)
+            if (node->type == XML_ELEMENT_NODE) pending.push_back(node);
+        const xmlNode* child = nullptr;
+        for (const xmlNode* node = element->children; node; node = node->next) {
+            if (node->type == XML_ELEMENT_NODE) {
+                if (!child) child = node;
+            } else if (child &&
+                       (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
+                       !IsBlank(node->content)) {
+                return XmlFault{static_cast<int>(LineOfText(node)),
+                                "element " + NameOf(element) +
+                                    " has text after its child element " + NameOf(child) +
+                                    ": an element's text is read before its first child element "
+                                    "only"};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The text, handed to libxml2 in the pieces it asks for, as a file is.
 int ReadPiece(void* source, char* buffer, const int length)
 {
@@ -232,6 +294,7 @@ std::optional<XmlFault> XmlGate::Check(const std::string_view text, const Encodi
     const xmlDocPtr document = xmlCtxtReadIO(context.get(), ReadPiece, CloseNothing, &rest, nullptr,
                                              nullptr, ParseOptions);
     if (!fault && document) fault = DeclarationFault(text, document->encoding, encoding);
+    if (!fault && document) fault = TextAfterChildFault(document);
     xmlFreeDoc(document);
     // The handler has seen every error; the flags are a second opinion.
     if (!fault && (!context->wellFormed || !context->nsWellFormed))

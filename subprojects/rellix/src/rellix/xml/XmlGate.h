@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct XmlFault {
 /// when libxml2, the parser behind xmllint, reads it as a well-formed XML 1.0
 /// document that is also namespace-well-formed (every prefix declared, no
 /// reserved declaration, no two attributes of one namespace and local name).
+///
+/// An element's text stands before its child elements (XmlText): a text
+/// after an element's first child element that is not white space alone is
+/// refused, naming the element, that child and the text's line.
 ///
 /// Entities: the five predefined ones and character references are read;
 /// a text that declares an entity or refers to any other is refused, and so
@@ -56,6 +61,10 @@ public:
         /// refused.
         Utf8,
     };
+
+    /// The longest text node, in bytes of UTF-8, that the gate lets
+    /// through (libxml2's XML_MAX_TEXT_LENGTH).
+    static constexpr size_t MaxTextLength = 10'000'000;
 
     /// Nothing when the text passes; else the first fault libxml2 found.
     static std::optional<XmlFault> Check(std::string_view text,
