@@ -1,5 +1,10 @@
 #include "nuvora/cluster/InputLists.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -110,6 +115,35 @@ bool IsSequenceFileName(const std::string& path)
     return EndsWithAny(path, {"fasta", "fa", "fastq", "fq"});
 }
 
+/// The system's error for opening the path for reading; 0 when it opens.
+int OpenError(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return errno;
+    ::close(file);
+    return 0;
+}
+
+/// What a list user needs to know about a listed name that does not open,
+/// beyond the system's reason: a byte order mark an editor put at the start
+/// of the line is part of the name but cannot be seen, and a relative name
+/// is taken from the working folder, not from the list's folder, even when
+/// the list's folder holds it.
+std::string ListedNameHint(const std::string& path, const std::string& listName, int error)
+{
+    if (path.starts_with("\xEF\xBB\xBF"))
+        return "; the line starts with a UTF-8 byte order mark, which is read as part of the name";
+    const std::filesystem::path name{path};
+    const std::filesystem::path folder = std::filesystem::path{listName}.parent_path();
+    std::error_code ignored;
+    if (error != ENOENT || listName.empty() || name.is_absolute() || folder.empty() ||
+        !std::filesystem::exists(folder / name, ignored)) {
+        return {};
+    }
+    return "; list names are taken from the working folder, not from the list's folder " +
+           Utility::Excerpt(folder.string()) + ", which holds this name";
+}
+
 }  // namespace
 
 bool IsFileList(const std::string& input)
@@ -203,8 +237,11 @@ void CheckFilesReadable(const std::vector<std::string>& paths, const std::string
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         const auto where = [&] { return listName.empty() ? "" : ListEntryPlace(listName, i); };
-        if (!std::ifstream{path})
-            throw std::runtime_error(where() + "Unable to open: " + Utility::Excerpt(path));
+        if (const int error = OpenError(path)) {
+            throw std::runtime_error(where() + "Unable to open: " + Utility::Excerpt(path) + " (" +
+                                     std::strerror(error) + ")" +
+                                     ListedNameHint(path, listName, error));
+        }
         if (IsDirectory(path)) {
             throw std::runtime_error(where() + "Unable to open: " + Utility::Excerpt(path) +
                                      " is a directory.");

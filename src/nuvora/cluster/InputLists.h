@@ -84,9 +84,13 @@ std::vector<std::string> ReadFileList(const std::string& path);
 /// "line 3: ...") and quotes at most the first 200 bytes of outside text.
 std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName = {});
 
-/// Fails on the first path that cannot be opened for reading. With the name
-/// of the list the paths come from (entry i on line i + 1, as ReadFofnLines
-/// returns them), the error names the list and the line.
+/// Fails on the first path that cannot be opened for reading, with the
+/// system's reason ("Unable to open: s04.fastq (No such file or
+/// directory)"). With the name of the list the paths come from (entry i on
+/// line i + 1, as ReadFofnLines returns them), the error names the list and
+/// the line, says that list names are taken from the working folder when
+/// the list's own folder holds a relative name that is missing there, and
+/// names a UTF-8 byte order mark at the start of the line.
 void CheckFilesReadable(const std::vector<std::string>& paths, const std::string& listName = {});
 
 /// The group names listed in the file named by the option "off-target-groups";

@@ -43,6 +43,9 @@ TEST(InputListsTest, FofnLineRules)
     const auto a = dir.Write("a.fastq", "");
     const auto b = dir.Write("b.fastq", "");
     const auto missing = dir.File("missing.fastq");
+    // Held by the list's folder, not by the working folder the test runs in.
+    dir.Write("held_by_the_list_folder.fastq", "");
+    const std::string noFile = " (No such file or directory)";
     const std::string tooLong =
         "longer than 4096 bytes, more than any file path or group name: \"" +
         std::string(200, 'x') + "...\"";
@@ -59,12 +62,20 @@ TEST(InputListsTest, FofnLineRules)
         {a + "\n" + b + "\n" + "a b.fastq\n", "line 3: Unexpected whitespace: \"a b.fastq\""},
         {a + "\n" + std::string(300, 'x') + " y\n",
          "line 2: Unexpected whitespace: \"" + std::string(200, 'x') + "...\""},
-        {a + "\n" + missing + "\n", "line 2: Unable to open: " + missing},
+        {a + "\n" + missing + "\n", "line 2: Unable to open: " + missing + noFile},
         // A path with a line break in it, listed as it stands.
-        {a + "\nsam\nple.fastq\n", "line 2: Unable to open: sam"},
+        {a + "\nsam\nple.fastq\n", "line 2: Unable to open: sam" + noFile},
         // The longest entry a list may hold, quoted short.
         {std::string(4096, 'x') + "\r\n",
-         "line 1: Unable to open: " + std::string(200, 'x') + "..."},
+         "line 1: Unable to open: " + std::string(200, 'x') + "... (File name too long)"},
+        {a + "\nheld_by_the_list_folder.fastq\n",
+         "line 2: Unable to open: held_by_the_list_folder.fastq" + noFile +
+             "; list names are taken from the working folder, not from the list's folder " +
+             dir.Path().string() + ", which holds this name"},
+        // An editor's byte order mark, which no message would show.
+        {"\xEF\xBB\xBF" + a + "\n" + b + "\n",
+         "line 1: Unable to open: \xEF\xBB\xBF" + a + noFile +
+             "; the line starts with a UTF-8 byte order mark, which is read as part of the name"},
         {a + "\n" + std::string(4097, 'x') + "\n", "line 2: " + tooLong},
         {a + "\n" + std::string(4097, 'x') + "\r\n", "line 2: " + tooLong},
         {a + "\n" + std::string(1 << 20, 'x') + "\n" + b + "\n", "line 2: " + tooLong},

@@ -427,7 +427,7 @@ TEST(KivRunnerTest, CommandLineMistakesGiveOneLine)
         std::vector<std::string> args;
         std::string line;
     };
-    const std::vector<Case> table{
+    std::vector<Case> table{
         {{fixture.guides}, "tovra cluster ERROR: missing <read input>, <prefix>"},
         {{fixture.guides, fixture.reads}, "tovra cluster ERROR: missing <prefix>"},
         {{fixture.guides, fixture.reads, out, "extra"},
@@ -438,7 +438,25 @@ TEST(KivRunnerTest, CommandLineMistakesGiveOneLine)
          "tovra cluster ERROR: option --kmer-size must be from 1 to 32, got: 0"},
         {{fixture.guides, badList, out},
          "tovra cluster ERROR: " + badList + ", line 3: Empty line."},
+        {{"--min-read-qv", "-1", fixture.guides, fixture.reads, out},
+         "tovra cluster ERROR: option --min-read-qv must not be negative, got: -1"},
+        {{"--filter", "abc", fixture.guides, fixture.reads, out},
+         "tovra cluster ERROR: stoll: option --filter must be a number, got: abc"},
     };
+    // The fractions: out of 0 to 1, and values that are no number.
+    for (const std::string option :
+         {"min-var-frequency", "min-cluster-frequency", "bubble-path-filter"}) {
+        for (const std::string value : {"-0.1", "1.1"}) {
+            table.push_back({{"--" + option, value, fixture.guides, fixture.reads, out},
+                             "tovra cluster ERROR: option --" + option +
+                                 " must be from 0 to 1, got: " + value});
+        }
+        for (const std::string value : {"nan", "inf", "abc"}) {
+            table.push_back({{"--" + option, value, fixture.guides, fixture.reads, out},
+                             "tovra cluster ERROR: stod: option --" + option +
+                                 " must be a number, got: " + value});
+        }
+    }
     for (const auto& [args, line] : table) {
         const auto run = RunCluster(fixture.dir, args);
         EXPECT_EQ(run.status, 1) << line;

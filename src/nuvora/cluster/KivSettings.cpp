@@ -1,9 +1,10 @@
 #include "nuvora/cluster/KivSettings.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -43,17 +44,35 @@ int32_t IntOption(const CLI_v2::Results& results, const CLI_v2::Option& option, 
     RefuseValue(option, "be at most " + std::to_string(max), std::to_string(value));
 }
 
-/// A floating-point option narrowed to single precision; a value that has
-/// no single-precision form (not a number, or beyond its range) is refused.
+/// A value as a refusal shows it: the shortest text that reads back as it,
+/// so that 1.0000001 is not shown as 1.
+std::string NumberText(double value)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return {text.data(), end};
+}
+
+/// A fraction option's value, refused outside 0 to 1: 5 typed for 5% would
+/// otherwise give a plainly wrong result without a word.
+double FractionOption(const CLI_v2::Results& results, const CLI_v2::Option& option)
+{
+    const auto value = static_cast<double>(results[option]);
+    // Written so that NaN is refused too.
+    if (!(value >= 0.0 && value <= 1.0)) RefuseValue(option, "be from 0 to 1", NumberText(value));
+    return value;
+}
+
+/// A non-negative floating-point option narrowed to single precision; a
+/// value that has no single-precision form (beyond its range) is refused.
 float FloatOption(const CLI_v2::Results& results, const CLI_v2::Option& option)
 {
     const auto value = static_cast<double>(results[option]);
-    if (std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max()) {
+    if (value < 0.0) RefuseValue(option, "not be negative", NumberText(value));
+    if (std::isfinite(value) && value <= std::numeric_limits<float>::max()) {
         return static_cast<float>(value);
     }
-    std::ostringstream text;
-    text << value;
-    RefuseValue(option, "be a finite number", text.str());
+    RefuseValue(option, "be a finite number", NumberText(value));
 }
 
 }  // namespace
@@ -69,9 +88,9 @@ KivSettings::KivSettings(const CLI_v2::Results& results)
       minPathCoverage{IntOption(results, ClusterOptions::MinPathCoverage, 0)},
       maxConsensusReads{IntOption(results, ClusterOptions::MaxConsensusReads, 0)},
       emIterations{IntOption(results, ClusterOptions::EmIterations, 0)},
-      bubblePathFilter{results[ClusterOptions::BubblePathFilter]},
-      minVarFrequency{results[ClusterOptions::MinVarFrequency]},
-      minClusterFrequency{results[ClusterOptions::MinClusterFrequency]},
+      bubblePathFilter{FractionOption(results, ClusterOptions::BubblePathFilter)},
+      minVarFrequency{FractionOption(results, ClusterOptions::MinVarFrequency)},
+      minClusterFrequency{FractionOption(results, ClusterOptions::MinClusterFrequency)},
       readInput{results[ClusterOptions::ReadInput]},
       guideInput{results[ClusterOptions::GuideInput]},
       prefix{results[ClusterOptions::Prefix]},

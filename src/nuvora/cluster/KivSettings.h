@@ -16,8 +16,10 @@ namespace Selvo {
 /// work starts. Integer options are refused (std::runtime_error naming the
 /// option and the value) when they do not fit their field: counts and sizes
 /// may not be negative, "kmer-size" must be 1 to 32, and no value may be cut
-/// to 32 bits; "min-read-qv" must be a finite single-precision number. Other
-/// relations between values are not checked here.
+/// to 32 bits; the fractions "bubble-path-filter", "min-var-frequency" and
+/// "min-cluster-frequency" must be from 0 to 1; "min-read-qv" must not be
+/// negative and must fit single precision. Other relations between values
+/// are not checked here.
 struct KivSettings {
     /// Never used by the tool: empty texts, one thread, level WARN.
     KivSettings() = default;

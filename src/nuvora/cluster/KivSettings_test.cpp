@@ -78,6 +78,15 @@ TEST(KivSettingsTest, ValuesThatWouldWrapAreRefused)
     EXPECT_EQ(Settings({"--kmer-size", "1"}).kmerSize, 1);
     EXPECT_EQ(Settings({"--kmer-size", "32"}).kmerSize, 32);
     EXPECT_EQ(Settings({"--max-amplicon-size", "2147483647"}).maxAmpliconSize, 2147483647);
+    // The ends of the fractions' range, and the least quality.
+    for (const std::string end : {"0", "1"}) {
+        const auto s = Settings({"--min-var-frequency", end, "--min-cluster-frequency", end,
+                                 "--bubble-path-filter", end, "--min-read-qv", "0"});
+        EXPECT_EQ(s.minVarFrequency, std::stod(end));
+        EXPECT_EQ(s.minClusterFrequency, std::stod(end));
+        EXPECT_EQ(s.bubblePathFilter, std::stod(end));
+        EXPECT_EQ(s.minReadQv, 0.0f);
+    }
     struct Case {
         std::vector<std::string> options;
         std::string error;
@@ -101,6 +110,9 @@ TEST(KivSettingsTest, ValuesThatWouldWrapAreRefused)
         {{"--max-amplicon-size", "-100"},
          "option --max-amplicon-size must not be negative, got: -100"},
         {{"--min-read-qv", "1e300"}, "option --min-read-qv must be a finite number, got: 1e+300"},
+        // Shown as typed, not rounded to 1.
+        {{"--min-var-frequency", "1.0000001"},
+         "option --min-var-frequency must be from 0 to 1, got: 1.0000001"},
     };
     for (const auto& [options, error] : table) {
         try {

@@ -37,6 +37,33 @@ std::string Quoted(const std::string& name)
     return "'" + name + "'";
 }
 
+/// An option name as it is typed: "-j", "--filter".
+std::string Dashed(const std::string& name)
+{
+    return (name.size() == 1 ? "-" : "--") + name;
+}
+
+/// A number reader's value for one option. The reader's error says only
+/// which reader failed ("stod", "stoll", "stoull"); it is kept and followed
+/// by the option and the value typed, in a line meant for the user as it
+/// stands.
+template <typename Reader>
+OptionValue NumberFromText(const std::string& tool, const std::string& name,
+                           const std::string& text, Reader read)
+{
+    const auto refusal = [&](const char* reader, const std::string& problem) {
+        return tool + " ERROR: " + reader + ": option " + Dashed(name) + " " + problem +
+               ", got: " + Utility::Excerpt(text);
+    };
+    try {
+        return read(text);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument{refusal(e.what(), "must be a number")};
+    } catch (const std::out_of_range& e) {
+        throw std::out_of_range{refusal(e.what(), "is out of range")};
+    }
+}
+
 }  // namespace
 
 CommandLineParser::CommandLineParser(Interface interface)
@@ -103,7 +130,7 @@ void CommandLineParser::ParseLongOption(const std::string& argument, Queue& queu
         // A value after an equals sign may start with a hyphen whatever the type.
         const std::string name = rest.substr(0, equals);
         const OptionData& option = OptionFor(name);
-        results.AddObservedValue(name, ValueFromText(option.type, rest.substr(equals + 1)),
+        results.AddObservedValue(name, ValueFromText(name, option.type, rest.substr(equals + 1)),
                                  ResultSource::USER);
         return;
     }
@@ -133,7 +160,7 @@ void CommandLineParser::ParseShortOption(const std::string& argument, Queue& que
         if (pos + 1 < argument.size()) {
             // "-j4" and "-j=4": the rest of the argument is the value.
             const size_t start = (argument[pos + 1] == '=') ? pos + 2 : pos + 1;
-            results.AddObservedValue(name, ValueFromText(option.type, argument.substr(start)),
+            results.AddObservedValue(name, ValueFromText(name, option.type, argument.substr(start)),
                                      ResultSource::USER);
         } else {
             // "-j 4", also at the end of a group of switches ("-vj 4").
@@ -150,7 +177,8 @@ void CommandLineParser::ParseNextArgumentValue(const std::string& name, const Op
         throw CommandLineParserException{"value is missing for option " + Quoted(name)};
     }
     ValidateOptionValue(queue.front(), name, option.type);
-    results.AddObservedValue(name, ValueFromText(option.type, queue.front()), ResultSource::USER);
+    results.AddObservedValue(name, ValueFromText(name, option.type, queue.front()),
+                             ResultSource::USER);
     queue.pop_front();
 }
 
@@ -181,15 +209,17 @@ void CommandLineParser::ValidateOptionValue(const std::string& value, const std:
                                      Quoted(name)};
 }
 
-OptionValue CommandLineParser::ValueFromText(OptionValueType type, const std::string& text) const
+OptionValue CommandLineParser::ValueFromText(const std::string& name, OptionValueType type,
+                                             const std::string& text) const
 {
+    const std::string& tool = interface_.ApplicationName();
     switch (type) {
         case OptionValueType::INT:
-            return Utility::ToInt64WithSuffix(text);
+            return NumberFromText(tool, name, text, Utility::ToInt64WithSuffix);
         case OptionValueType::UINT:
-            return Utility::ToUInt64WithSuffix(text);
+            return NumberFromText(tool, name, text, Utility::ToUInt64WithSuffix);
         case OptionValueType::FLOAT:
-            return Utility::ToDoubleWithSuffix(text);
+            return NumberFromText(tool, name, text, Utility::ToDoubleWithSuffix);
         case OptionValueType::BOOL: {
             const std::string word = UpperCase(text);
             if (word == "TRUE" || word == "ON") return true;

@@ -22,12 +22,17 @@ namespace internal {
 /// ("-vj 4"). "--" makes every later argument positional; "-" alone and
 /// anything not starting with a hyphen is positional. Hidden names parse
 /// like names. INT, UINT and FLOAT values are read with the suffix number
-/// readers (their errors pass through); switches take "true"/"on"/
-/// "false"/"off" after an equals sign. Choices are not checked, and
-/// positional counts only by CheckPositionalArguments.
+/// readers; switches take "true"/"on"/"false"/"off" after an equals sign.
+/// Choices are not checked, and positional counts only by
+/// CheckPositionalArguments.
 ///
 /// Malformed command lines throw std::runtime_error with the text
 /// "[kuprel] command line parser ERROR: <reason>\n" at the first problem.
+/// A value that is no number, or out of the reader's range, throws the
+/// reader's std::invalid_argument or std::out_of_range with a line meant
+/// for the user as it stands: "<tool> ERROR: stod: option --x must be a
+/// number, got: abc" ("... is out of range, got: ..."). The readers' other
+/// errors (an empty value, a bad suffix letter) pass through.
 class CommandLineParser {
 public:
     explicit CommandLineParser(Interface interface);
@@ -55,7 +60,9 @@ private:
     const OptionData& OptionFor(const std::string& name) const;
     void ValidateOptionValue(const std::string& value, const std::string& name,
                              OptionValueType type) const;
-    OptionValue ValueFromText(OptionValueType type, const std::string& text) const;
+    /// The value typed for option `name` (as typed, without dashes).
+    OptionValue ValueFromText(const std::string& name, OptionValueType type,
+                              const std::string& text) const;
 
     Interface interface_;
     std::vector<OptionData> options_;

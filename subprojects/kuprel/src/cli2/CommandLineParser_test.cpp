@@ -179,7 +179,7 @@ TEST(CommandLineParserTest, ErrorTexts)
     }
 }
 
-TEST(CommandLineParserTest, NumberReaderErrorsPassThrough)
+TEST(CommandLineParserTest, NumberReaderErrorsNameTheOptionAndTheValue)
 {
     EXPECT_THAT(
         [] {
@@ -188,11 +188,17 @@ TEST(CommandLineParserTest, NumberReaderErrorsPassThrough)
         ThrowsMessage<std::runtime_error>(
             StrEq("[kuprel] string utility ERROR: cannot convert string '10KB' to "
                   "number, suffix 'B' is not a recognized multipler.")));
-    EXPECT_THAT(
-        [] {
-            Parsed({"tool", "-n", "x"});
-        },
-        ThrowsMessage<std::invalid_argument>(StrEq("stoll")));
+    // No number: the reader's word, then the option as typed and the value.
+    const std::vector<std::pair<Arguments, std::string>> noNumber{
+        {{"tool", "-n", "x"}, "tool ERROR: stoll: option -n must be a number, got: x"},
+        {{"tool", "-j", "y"}, "tool ERROR: stoull: option -j must be a number, got: y"},
+        {{"tool", "--num-threads=nan"},
+         "tool ERROR: stoull: option --num-threads must be a number, got: nan"},
+        {{"tool", "-f", "inf "}, "tool ERROR: stod: option -f must be a number, got: inf "},
+    };
+    for (const auto& [arguments, text] : noNumber) {
+        EXPECT_THAT([&] { Parsed(arguments); }, ThrowsMessage<std::invalid_argument>(StrEq(text)));
+    }
     EXPECT_THAT(
         [] {
             Parsed({"tool", "-j="});
@@ -203,7 +209,8 @@ TEST(CommandLineParserTest, NumberReaderErrorsPassThrough)
         [] {
             Parsed({"tool", "--f=1e999"});
         },
-        ThrowsMessage<std::out_of_range>(StrEq("stod")));
+        ThrowsMessage<std::out_of_range>(
+            StrEq("tool ERROR: stod: option -f is out of range, got: 1e999")));
 }
 
 TEST(CommandLineParserTest, ParserCanParseSeveralLists)

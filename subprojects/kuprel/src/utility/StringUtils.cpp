@@ -76,10 +76,14 @@ uint64_t ReadUInt64(const std::string& text)
     });
 }
 
+// NaN and the infinities are no number: no option means them, and every
+// comparison with NaN is false, so it would pass any range check.
 double ReadDouble(const std::string& text)
 {
-    return ReadNumber(text, "stod",
-                      [](const char* s, char** end) { return strtod_l(s, end, PosixLocale()); });
+    const double value = ReadNumber(
+        text, "stod", [](const char* s, char** end) { return strtod_l(s, end, PosixLocale()); });
+    if (!std::isfinite(value)) throw std::invalid_argument{"stod"};
+    return value;
 }
 
 template <typename T>

@@ -30,7 +30,8 @@ std::string Excerpt(std::string_view text, size_t limit = kQuotedLineLimit);
 /// K/k 1000, M/m 1000000, G/g 1000000000 ("10K" -> 10000).
 ///
 /// The number is read as strtoll / strtoull / strtod read it (leading blanks
-/// skipped, trailing bytes ignored, POSIX decimal point). Errors:
+/// skipped, trailing bytes ignored, POSIX decimal point), except that NaN
+/// and the infinities ("nan(1)", "inf ") are no number. Errors:
 ///   - empty text: std::runtime_error;
 ///   - a last-byte letter other than K, M, G: std::runtime_error naming it;
 ///   - no number: std::invalid_argument("stoll" / "stoull" / "stod");

@@ -103,7 +103,9 @@ TEST(StringUtilsTest, NumberReaderErrors)
     ExpectThrowText<std::invalid_argument>([] { ToInt64WithSuffix("abc"); }, "stoll");
     ExpectThrowText<std::invalid_argument>([] { ToInt64WithSuffix("  "); }, "stoll");
     ExpectThrowText<std::invalid_argument>([] { ToUInt64WithSuffix("x"); }, "stoull");
-    ExpectThrowText<std::invalid_argument>([] { ToDoubleWithSuffix("inf"); }, "stod");
+    // NaN and the infinities are no number, however they are spelt.
+    for (const char* text : {"inf", "nan", "inf ", "-inf.", "nan(1)", "nanK", "infinityK", "INF "})
+        ExpectThrowText<std::invalid_argument>([&] { ToDoubleWithSuffix(text); }, "stod");
 
     ExpectThrowText<std::out_of_range>([] { ToInt64WithSuffix("9223372036854775808"); }, "stoll");
     ExpectThrowText<std::out_of_range>([] { ToUInt64WithSuffix("18446744073709551616"); },
