@@ -77,9 +77,9 @@ std::optional<ReadInfo> ReadAssigner::operator()(const std::string& name, const 
 
 namespace {
 
-/// Read files of one sample name are one sample (several runs of one
-/// library): their reads share loci and duplicate filters. Say so, since the
-/// name comes from the file name alone.
+/// Read files of one sample name are clustered each on its own, yet the
+/// duplicate filters take their clusters for one sample's. Say what that
+/// does and how to avoid it, since the name comes from the file name alone.
 void WarnSharedSampleNames(const std::vector<std::string>& files)
 {
     std::map<std::string, std::vector<std::string>> bySample;
@@ -93,7 +93,12 @@ void WarnSharedSampleNames(const std::vector<std::string>& files)
         for (const auto& file : listed) names += ' ' + file;
         NUVORA_LOG_AS("AssignReadToGuide", Logging::LogLevel::WARN)
             << "Read files" << names << " share the sample name \"" << sample
-            << "\"; their reads are treated as one sample.";
+            << "\": each file is clustered on its own, but the duplicate filters compare "
+               "their clusters as one sample's, so one haplotype can pass once per file and "
+               "record names can repeat. Concatenate the runs of one library into one read "
+               "file; give different samples names that differ in the sample name (the part "
+               "before the only dot, or between the first and the second dot: "
+               "lib2.s7.reads.fastq is s7).";
     }
 }
 

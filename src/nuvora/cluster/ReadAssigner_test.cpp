@@ -233,8 +233,12 @@ TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
     for (const std::string& line : std::vector<std::string>{
              "WARN -|- AssignReadToGuide -|- 0x",
              " -|- Read files " + a + " " + b +
-                 " share the sample name \"s2\"; their reads "
-                 "are treated as one sample.\n",
+                 " share the sample name \"s2\": each file is clustered on its own, but the "
+                 "duplicate filters compare their clusters as one sample's, so one haplotype "
+                 "can pass once per file and record names can repeat. Concatenate the runs of "
+                 "one library into one read file; give different samples names that differ in "
+                 "the sample name (the part before the only dot, or between the first and the "
+                 "second dot: lib2.s7.reads.fastq is s7).\n",
              " -|- Read file " + empty + " holds no reads.\n",
              " -|- Skipped 1 read(s) with fewer bases than the k-mer size 5.\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;

@@ -124,8 +124,11 @@ PigmorerReadInfoMap loadReadInfo(const PigmorerSettings& settings)
         const std::vector<std::string> fields = Utility::Split(line, ' ');
         PigmorerReadInfo info = ParseLine(fields, line, filename, lineNumber);
         const std::string& name = fields[NameColumn];
-        if (!readInfo.emplace(name, std::move(info)).second)
-            throw std::runtime_error{"Duplicate read : \"" + Utility::Excerpt(name) + "\""};
+        if (!readInfo.emplace(name, std::move(info)).second) {
+            throw std::runtime_error{"Duplicate read : \"" + Utility::Excerpt(name) +
+                                     "\" in read info file: \"" + filename + "\", line " +
+                                     std::to_string(lineNumber)};
+        }
     }
     // A directory opens but cannot be read: do not take it for an empty table.
     if (in.bad()) throw FileError("Cannot read", filename);

@@ -31,12 +31,11 @@ using PigmorerReadInfoMap = std::unordered_map<std::string, PigmorerReadInfo>;
 ///
 /// Throws std::runtime_error for an empty file name, a file that cannot be
 /// opened or read, an empty line followed by more lines (naming its line
-/// number), a read listed twice, and a line that is not as "tovra cluster"
-/// writes it: another number of fields, an empty field, or a cluster that is
-/// not a 32-bit decimal integer ("<file>, line N: ..."). A line longer than
-/// any that "tovra cluster" writes (12 fields of at most 4096 bytes) is
-/// refused without being split. Messages quote at most the first 200 bytes
-/// of a line or field, followed by "..." when cut.
+/// number), a read listed twice (naming the line of its second entry), and a line that is not as
+/// "tovra cluster" writes it: another number of fields, an empty field, or a cluster that is not a
+/// 32-bit decimal integer ("<file>, line N: ..."). A line longer than any that "tovra cluster"
+/// writes (12 fields of at most 4096 bytes) is refused without being split. Messages quote at most
+/// the first 200 bytes of a line or field, followed by "..." when cut.
 PigmorerReadInfoMap loadReadInfo(const PigmorerSettings& settings);
 
 }  // namespace Selvo

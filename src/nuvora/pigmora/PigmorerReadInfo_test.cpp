@@ -91,7 +91,8 @@ TEST(PigmorerReadInfoTest, ErrorsNameTheFileTheLineOrTheRead)
     const std::vector<std::pair<std::string, std::string>> table{
         {good + "\n" + Line("r2", "g", 2), "Empty line 2 in read info file: \"" + file + "\""},
         {"\n\n" + good, "Empty line 1 in read info file: \"" + file + "\""},
-        {good + Line("r2", "g", 2) + Line("r1", "h", 3), "Duplicate read : \"r1\""},
+        {good + Line("r2", "g", 2) + Line("r1", "h", 3),
+         "Duplicate read : \"r1\" in read info file: \"" + file + "\", line 3"},
         // Two blanks in a row: an empty field rather than shifted fields.
         {good + "r2  g + NA 1 f:1/s:0/sum:1 s.fastq 01 2 1.0 3\n",
          file + ", line 2: field 2 is empty (fields are separated by one blank): \"r2  g + NA 1 "

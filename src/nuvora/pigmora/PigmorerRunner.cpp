@@ -64,7 +64,8 @@ void MoveOutputIntoPlace(BAM::BamWriter& writer, BAM::TempFile& index,
 }
 
 /// Copies every record of the input to the output, tagging the listed ones,
-/// then indexes the copy; returns how many records were tagged. Both files
+/// then indexes the copy; returns how many records were tagged. An input out
+/// of coordinate order is refused as soon as a record shows it. Both files
 /// are made under temporary names and moved into place only when both are
 /// complete: any failure before that leaves an earlier output and its index
 /// as they were, and removes the temporary files.
@@ -75,9 +76,11 @@ size_t WriteTaggedCopy(const PigmorerSettings& settings, const PigmorerReadInfoM
     BAM::BamWriter writer{settings.outputBam, reader.Header(),
                           BAM::BamWriter::Config{-1, settings.writerThreads,
                                                  BAM::BamWriter::BinCalculation::ON, true}};
+    CoordinateOrderCheck order{settings.inputBam, reader.Header()};
     size_t tagged = 0;
     BAM::BamRecord record;
     while (reader.GetNext(record)) {
+        order.Check(record);
         const auto listed = readInfo.find(record.FullName());
         if (listed != readInfo.end()) {
             SetClusterTags(record.Impl(), listed->second);

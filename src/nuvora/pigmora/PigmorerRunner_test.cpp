@@ -230,6 +230,17 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
                    "r1 g + n 1 f s l 1 1 1 0\nr2 g + n 1 f s l 1 1 1 0\nr1 h + n 1 f s l 1 1 "
                    "1 0\n");
     const std::string blankLine = dir_.Write("blank.txt", "r1 g + n 1 f s l 1 1 1 0\n\nr2\n");
+    const std::string unknownModel = Nuvora::BAM::testing::WriteAlignmentFile(
+        dir_, "model.bam",
+        "@HD\tVN:1.6\tSO:coordinate\n@SQ\tSN:locusA\tLN:50000\n"
+        "@RG\tPM:SEQUEL\tID:rg1\tSM:s\n"
+        "read1\t0\tlocusA\t100\t60\t4M\t*\t0\t0\tACGT\t*\tRG:Z:rg1\n");
+    // No sort order in the header: found while copying, named by the input.
+    const std::string unsorted = Nuvora::BAM::testing::WriteAlignmentFile(
+        dir_, "unsorted.bam",
+        "@HD\tVN:1.6\n@SQ\tSN:locusA\tLN:50000\n"
+        "read2\t0\tlocusA\t900\t60\t4M\t*\t0\t0\tACGT\t*\n"
+        "read1\t0\tlocusA\t100\t60\t4M\t*\t0\t0\tACGT\t*\n");
 
     const std::vector<std::vector<std::string>> table{
         {info, dir_.File("missing.bam"), out,
@@ -245,7 +256,18 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
          "tovra pigmora ERROR: [rellix] BAM reader ERROR: cannot read from corrupted file:\n  "
          "file: " +
              cutRecord},
-        {duplicate, in, out, "tovra pigmora ERROR: Duplicate read : \"r1\""},
+        {duplicate, in, out,
+         "tovra pigmora ERROR: Duplicate read : \"r1\" in read info file: \"" + duplicate +
+             "\", line 3\n"},
+        {info, unknownModel, out,
+         "tovra pigmora ERROR: map::at: @RG ID \"rg1\" has PM \"SEQUEL\", none of ORBIS, VX, "
+         "KAMBER, KAMBERII\n  file: " +
+             unknownModel + "\n"},
+        {info, unsorted, out,
+         "tovra pigmora ERROR: " + unsorted +
+             ": the input is not sorted by coordinate: record \"read1\" at locusA:100 follows "
+             "locusA:900; sort it by coordinate first, for example: samtools sort -o sorted.bam " +
+             unsorted + "\n"},
         {blankLine, in, out,
          "tovra pigmora ERROR: Empty line 2 in read info file: \"" + blankLine + "\""},
         {dir_.File("none.txt"), in, out,
@@ -331,8 +353,9 @@ TEST_F(PigmorerRunnerTest, FailuresWhileIndexingKeepTheEarlierOutputAndIndex)
     const std::string earlier = ReadFile(out);
     const std::string earlierIndex = ReadFile(out + ".bai");
 
-    // Records out of coordinate order (as in a name-sorted file) cannot be
-    // indexed; nor can a record whose reference lies outside the header.
+    // Records out of coordinate order (as in a name-sorted file) are refused
+    // while copied; a record whose reference lies outside the header cannot
+    // be indexed.
     const std::string unsorted = Nuvora::BAM::testing::WriteAlignmentFile(
         dir_, "unsorted.bam",
         "@HD\tVN:1.6\tSO:unknown\n@SQ\tSN:locusA\tLN:50000\n"

@@ -67,7 +67,7 @@ BamHeader ReadHeader(htsFile* file, const std::string& filename)
     if (!header) {
         throw std::runtime_error{"[rellix] BAM header ERROR: null BAM header\n  file: " + filename};
     }
-    return FromHtslibHeader(header.get());
+    return FromHtslibHeader(header.get(), filename);
 }
 
 bool IsNoOlderThanFile(const std::string& filename, const std::string& indexFilename)

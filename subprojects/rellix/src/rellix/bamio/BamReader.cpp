@@ -80,7 +80,7 @@ struct BamReader::Private {
         if (bgzf_tell(file->fp.bgzf) != 0) FailOpen("could not read from empty input", filename);
         const std::unique_ptr<sam_hdr_t, HtslibHeaderDeleter> htsHeader{sam_hdr_read(file.get())};
         if (!htsHeader) FailOpen("could not read header from", filename);
-        header = FromHtslibHeader(htsHeader.get());
+        header = FromHtslibHeader(htsHeader.get(), filename);
     }
 
     std::string filename;

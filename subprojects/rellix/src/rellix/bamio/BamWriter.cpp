@@ -88,8 +88,20 @@ struct BamWriter::Private {
     {
         BGZF* stream = Stream();
         errno = 0;
-        if (bgzf_flush(stream) != 0)
+        if (bgzf_flush(stream) != 0) {
+            TakeStreamErrno();
             throw BamWriterException{filename, "could not flush buffer contents"};
+        }
+    }
+
+    /// With worker threads the compressed blocks are written on one of them,
+    /// so a write that fails (a full disk) leaves errno of this thread unset.
+    /// The output stream keeps the system's error of its last failed write:
+    /// take that one for the message.
+    void TakeStreamErrno() const
+    {
+        if (errno != 0 || !file || file->fp.bgzf == nullptr || file->fp.bgzf->fp == nullptr) return;
+        errno = herrno(file->fp.bgzf->fp);
     }
 
     void Write(bam1_t* record) const
@@ -99,8 +111,10 @@ struct BamWriter::Private {
         if (calculateBins)
             record->core.bin = hts_reg2bin(record->core.pos, bam_endpos(record), 14, 5);
         errno = 0;
-        if (sam_write1(file.get(), header.get(), record) <= 0)
+        if (sam_write1(file.get(), header.get(), record) <= 0) {
+            TakeStreamErrno();
             throw BamWriterException{filename, "could not write record"};
+        }
     }
 
     /// hts_close writes the last blocks and the end-of-file block; only a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -232,6 +233,40 @@ TEST(BamWriterTest, FullDiskFailsTheCloseAndKeepsTheTarget)
     }
     EXPECT_EQ(ReadFile(target), "old content");
     EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+}
+
+TEST(BamWriterTest, AFullDiskIsGivenAsTheReasonWithWorkerThreads)
+{
+    // The blocks are written on a worker thread; the step that reports the
+    // failure (a record, the flush or the close) varies, the reason does not.
+    const TempDirectory dir;
+    const std::string target = dir.File("out.bam");
+    const std::string reason = ":\n  file: " + target + ".tmp.XXXXXX\n  reason: File too large";
+    const auto writeFile = [&] {
+        BamWriter writer{target, SmallHeader(), 0, 4, BamWriter::BinCalculation::ON, true};
+        BamRecord record = Mapped(10, "5=");
+        record.Impl().SetSequenceAndQualities(std::string(5, 'A'));
+        for (int i = 0; i < 20000; ++i) {
+            record.Impl().SetName("n" + std::to_string(i));
+            writer.Write(record);
+        }
+        writer.Close();
+    };
+    // htslib's writing thread leaks a little when its write fails, so the
+    // runs go on in a child that ends without the leak check.
+    const auto failsWithTheReason = [&] {
+        const ScopedFileSizeLimit fullDisk{4096};
+        for (int run = 0; run < 5; ++run) {
+            const std::string error = MaskUnique(ErrorOf<BamWriterException>(writeFile));
+            if (!error.starts_with(WriterError) || !error.ends_with(reason) ||
+                std::filesystem::exists(target)) {
+                std::cerr << error;
+                std::_Exit(1);
+            }
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(failsWithTheReason(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BamWriterTest, FailedMoveIsThrownFromCloseAndLinksAreNeverWrittenThrough)

@@ -468,6 +468,29 @@ BamHeader FromHtslibHeader(sam_hdr_t* header)
     return result;
 }
 
+namespace {
+
+template <typename Error>
+[[noreturn]] void RethrowNamingFile(const Error& error, const std::string& filename)
+{
+    throw Error{std::string{error.what()} + "\n  file: " + filename};
+}
+
+}  // namespace
+
+BamHeader FromHtslibHeader(sam_hdr_t* header, const std::string& filename)
+{
+    try {
+        return FromHtslibHeader(header);
+    } catch (const std::out_of_range& e) {
+        RethrowNamingFile(e, filename);
+    } catch (const std::invalid_argument& e) {
+        RethrowNamingFile(e, filename);
+    } catch (const std::runtime_error& e) {
+        RethrowNamingFile(e, filename);
+    }
+}
+
 std::shared_ptr<sam_hdr_t> ToHtslibHeader(const BamHeader& header)
 {
     // htslib keeps the text it parses, so the header carries exactly ToSam().

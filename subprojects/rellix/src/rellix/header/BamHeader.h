@@ -169,6 +169,10 @@ struct HtslibHeaderDeleter {
 /// only in the binary reference list are kept. Throws std::runtime_error for a null header and
 /// for one whose @SQ lines do not match its reference list in number.
 BamHeader FromHtslibHeader(sam_hdr_t* header);
+/// The same for the header of the named file: every failure of the
+/// conversion, a header line that cannot be parsed included, keeps its type
+/// and text and names the file on a line of its own ("\n  file: <name>").
+BamHeader FromHtslibHeader(sam_hdr_t* header, const std::string& filename);
 
 /// An htslib header made from ToSam(), with the same references. Throws
 /// std::runtime_error when htslib cannot parse the text (for example an @SQ

@@ -56,6 +56,8 @@ public:
     /// std::out_of_range for a line shorter than four characters, a field
     /// shorter than three, or an unknown PM, BarcodeMode or BarcodeQuality
     /// text; std::runtime_error for a malformed barcoded ID or codec name.
+    /// An unknown PM says "map::at: @RG ID "<id>" has PM "<value>", none of
+    /// ORBIS, VX, KAMBER, KAMBERII".
     static ReadGroupRecord FromSam(const std::string& line);
 
     /// The line without a line end: ID, PL, DS, the standard tags that are not

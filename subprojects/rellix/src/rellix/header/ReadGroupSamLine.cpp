@@ -62,6 +62,22 @@ private:
     std::string text_;
 };
 
+/// The model of the line's PM value. Any other value throws
+/// std::out_of_range "map::at", followed by the read group's ID (the line's
+/// last, as it stands), the value and the accepted ones.
+PlatformModelType PlatformModelOfLine(const std::string& value, const std::string& line)
+{
+    try {
+        return PlatformModelFromName(value);
+    } catch (const std::out_of_range& e) {
+        std::string id;
+        for (const auto& field : internal::SplitHeaderLine(line))
+            if (field.tag == TagId) id = field.value;
+        throw std::out_of_range{std::string{e.what()} + ": @RG ID \"" + id + "\" has PM \"" +
+                                value + "\", none of " + PlatformModelNames()};
+    }
+}
+
 }  // namespace
 
 ReadGroupRecord ReadGroupRecord::FromSam(const std::string& line)
@@ -91,7 +107,7 @@ ReadGroupRecord ReadGroupRecord::FromSam(const std::string& line)
         else if (tag == TagDescription)
             record.DecodeSamDescription(value);
         else if (tag == TagPlatformModel)
-            record.platformModel_ = PlatformModelFromName(value);
+            record.platformModel_ = PlatformModelOfLine(value, line);
         else if (tag != TagPlatform)  // always written as ours
             record.custom_[tag] = std::move(value);
     }

@@ -53,10 +53,16 @@ TEST(ReadGroupSamLineTest, LineFormEdges)
 
     for (const std::string line : {"@RG", "@RG\tID:a\t\tSM:s", "@RG\tID:a\tSM"})
         EXPECT_THROW(ReadGroupRecord::FromSam(line), std::out_of_range) << line;
+    // The ID is named wherever it stands in the line.
     for (const std::string model : {"kamber", "OTHER", ""}) {
+        const std::string expected =
+            "map::at: @RG ID \"a\" has PM \"" + model + "\", none of ORBIS, VX, KAMBER, KAMBERII";
         EXPECT_EQ(
             ErrorOf<std::out_of_range>([&] { ReadGroupRecord::FromSam("@RG\tID:a\tPM:" + model); }),
-            "map::at");
+            expected);
+        EXPECT_EQ(ErrorOf<std::out_of_range>(
+                      [&] { ReadGroupRecord::FromSam("@RG\tPM:" + model + "\tSM:s\tID:a"); }),
+                  expected);
     }
     EXPECT_THROW(ReadGroupRecord::FromSam("@RG\tID:a/1-2"), std::runtime_error);
 }

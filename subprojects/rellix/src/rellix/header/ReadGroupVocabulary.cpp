@@ -132,5 +132,13 @@ PlatformModelType PlatformModelFromName(const std::string& name)
     return PlatformModelsByName().at(name);
 }
 
+std::string PlatformModelNames()
+{
+    std::string names;
+    for (const auto& [model, name] : Inverted(PlatformModelsByName()))
+        names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
 }  // namespace BAM
 }  // namespace Nuvora

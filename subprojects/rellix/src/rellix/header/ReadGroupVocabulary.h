@@ -65,6 +65,8 @@ BarcodeQualityType BarcodeQualityFromName(const std::string& name);
 std::string PlatformModelName(PlatformModelType model);
 /// Throws std::out_of_range for any other text.
 PlatformModelType PlatformModelFromName(const std::string& name);
+/// The accepted PM texts in model order, joined by ", ", for messages.
+std::string PlatformModelNames();
 
 }  // namespace BAM
 }  // namespace Nuvora
