@@ -173,6 +173,7 @@ std::vector<std::string> NamedInputFiles(const std::string& path)
     std::vector<std::string> names;
     if (!IsFileList(path) || IsDirectory(path)) return names;
     std::ifstream file{path};
+    if (!file) return names;
     Utility::BoundedLineReader lines{file, kReadInfoFieldLimit + 1};
     for (std::string line; lines.Next(line);) {
         if (lines.TooLong()) {

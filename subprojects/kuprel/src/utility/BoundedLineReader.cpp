@@ -15,7 +15,8 @@ bool BoundedLineReader::Next(std::string& line)
     in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     const auto count = static_cast<size_t>(in_.gcount());
     tooLong_ = in_.fail() && !in_.eof() && !in_.bad() && count == MaxLength();
-    if (count == 0 && (in_.eof() || in_.bad())) return false;
+    // Nothing taken, not even a newline: the end, or a stream that failed.
+    if (count == 0 && !tooLong_) return false;
     // The newline counts among the extracted bytes, unless the stream ended.
     const bool newline = !in_.eof() && !tooLong_;
     line.assign(buffer_.data(), newline ? count - 1 : count);

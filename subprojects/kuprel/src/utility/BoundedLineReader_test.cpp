@@ -42,6 +42,12 @@ TEST(BoundedLineReaderTest, ReadsLinesUpToTheBoundAndStopsAtALongerOne)
         {"a\n" + std::string(1 << 20, 'x') + "\nb\n", {"a", "xxxx!"}},
     };
     for (const auto& [text, lines] : table) EXPECT_EQ(Lines(text), lines) << text.substr(0, 20);
+
+    // A stream that cannot be read gives no line.
+    std::istringstream failed{"a\n"};
+    failed.setstate(std::ios::failbit);
+    std::string line;
+    EXPECT_FALSE(BoundedLineReader(failed, 4).Next(line));
 }
 
 TEST(BoundedLineReaderTest, SkippingTheRestOfALongerLineGivesTheNextOne)
