@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 struct ChildFigures {
@@ -36,4 +37,20 @@ ChildFigures RunInChild(Step step)
     wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, elapsed.count(), usage.ru_maxrss};
+}
+
+// Runs step in a child process and prints one row: the label, the size of
+// the input (so many units), the wall seconds and the peak KiB, in columns
+// of the given widths. A step that fails ends the benchmark.
+template <typename Step>
+void PrintChildRow(const char* label, int labelWidth, unsigned long size, int sizeWidth,
+                   const char* units, Step step)
+{
+    const ChildFigures figures = RunInChild(step);
+    if (!figures.succeeded) {
+        std::fprintf(stderr, "%s of %lu %s failed\n", label, size, units);
+        std::exit(1);
+    }
+    std::printf("%-*s %*lu %10.2f %16ld\n", labelWidth, label, sizeWidth, size, figures.seconds,
+                figures.peakKiB);
 }

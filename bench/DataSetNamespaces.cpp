@@ -19,24 +19,7 @@
 #include "rellix/dataset/DataSet.h"
 #include "rellix/testing/NamespaceHeavyDocument.h"
 
-namespace {
-
 using namespace Nuvora::BAM;
-
-// Runs step in a child process and prints its wall time and peak RSS.
-template <typename Step>
-void Run(const char* label, size_t declarations, Step step)
-{
-    const ChildFigures figures = RunInChild(step);
-    if (!figures.succeeded) {
-        std::fprintf(stderr, "%s with %zu declarations failed\n", label, declarations);
-        std::exit(1);
-    }
-    std::printf("%-16s %12zu %10.2f %16ld\n", label, declarations, figures.seconds,
-                figures.peakKiB);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,12 +29,13 @@ int main(int argc, char** argv)
     std::printf("%-16s %12s %10s %16s\n", "step", "declarations", "seconds", "peak RSS (KiB)");
     for (const size_t count : {size_t{10'000}, size_t{20'000}}) {
         std::ofstream{input} << testing::NamespaceHeavyDocument(count);
-        Run("xmllint --noout", count, [&] {
+        PrintChildRow("xmllint --noout", 16, count, 12, "declarations", [&] {
             execlp("xmllint", "xmllint", "--noout", input.c_str(), nullptr);
             throw std::runtime_error{"xmllint could not be started"};
         });
-        Run("load", count, [&] { const DataSet dataset{input}; });
-        Run("load and save", count, [&] { DataSet{input}.Save(output, 1); });
+        PrintChildRow("load", 16, count, 12, "declarations", [&] { const DataSet dataset{input}; });
+        PrintChildRow("load and save", 16, count, 12, "declarations",
+                      [&] { DataSet{input}.Save(output, 1); });
         std::remove(output.c_str());
         std::remove(input.c_str());
     }

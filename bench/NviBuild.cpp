@@ -83,18 +83,6 @@ void WriteBam(const std::string& bamFile, uint32_t records)
     writer.Close();
 }
 
-// Runs step in a child process and prints its wall time and peak RSS.
-template <typename Step>
-void Run(const char* label, uint32_t records, Step step)
-{
-    const ChildFigures figures = RunInChild(step);
-    if (!figures.succeeded) {
-        std::fprintf(stderr, "%s of %u records failed\n", label, records);
-        std::exit(1);
-    }
-    std::printf("%-12s %10u %10.2f %16ld\n", label, records, figures.seconds, figures.peakKiB);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,8 +99,9 @@ int main(int argc, char** argv)
     }
     const std::string bamFile = directory + "/rellix-bench.bam";
     for (const uint32_t records : {1000000u, 4000000u}) {
-        Run("write BAM", records, [&] { WriteBam(bamFile, records); });
-        Run("index BAM", records, [&] { CreateNviIndexForBam(BamFile{bamFile}, -1, 4); });
+        PrintChildRow("write BAM", 12, records, 10, "records", [&] { WriteBam(bamFile, records); });
+        PrintChildRow("index BAM", 12, records, 10, "records",
+                      [&] { CreateNviIndexForBam(BamFile{bamFile}, -1, 4); });
         std::remove((bamFile + ".nvi").c_str());
         std::remove(bamFile.c_str());
     }
