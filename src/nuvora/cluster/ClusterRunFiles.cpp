@@ -31,9 +31,7 @@ void AddIndexNames(const std::string& file, std::vector<std::string>& names)
 void AddListedFile(const std::string& file, std::vector<std::string>& names)
 {
     names.push_back(file);
-    AddIndexNames(file, names);
-    const std::string linked = Utility::LinkedFileName(file);
-    if (linked != file) AddIndexNames(linked, names);
+    for (const std::string& indexed : Utility::IndexedNamesOf(file)) AddIndexNames(indexed, names);
 }
 
 /// An argument and every file it names, each line of a list whatever else

@@ -82,10 +82,7 @@ CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings)
         if (!input.empty()) files.inputs.push_back(input);
     }
     if (!settings.inputBam.empty() && settings.inputBam != "-") {
-        std::vector<std::string> bams{settings.inputBam};
-        const std::string linked = Utility::LinkedFileName(settings.inputBam);
-        if (linked != settings.inputBam) bams.push_back(linked);
-        for (const std::string& bam : bams) {
+        for (const std::string& bam : Utility::IndexedNamesOf(settings.inputBam)) {
             for (std::string& index : IndexNames(bam)) files.inputs.push_back(std::move(index));
         }
     }

@@ -93,6 +93,13 @@ std::string LinkedFileName(const std::string& name)
     return current;
 }
 
+std::vector<std::string> IndexedNamesOf(const std::string& name)
+{
+    std::string linked = LinkedFileName(name);
+    if (linked == name) return {name};
+    return {name, std::move(linked)};
+}
+
 std::optional<std::string> FileIdentity::FirstSameFileIn(const std::vector<std::string>& names,
                                                          int dashStream) const
 {

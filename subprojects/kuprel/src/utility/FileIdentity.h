@@ -65,6 +65,10 @@ private:
 /// two sets of index names: those of the link and those of this name.
 std::string LinkedFileName(const std::string& name);
 
+/// The names an index of the file `name` may stand beside: `name` itself
+/// and, when it is a link, the file its links lead to (LinkedFileName).
+std::vector<std::string> IndexedNamesOf(const std::string& name);
+
 /// A run's names with the files they lead to, each found once, so that many
 /// names can be compared with them at the cost of one look-up each.
 class NamedFileIdentities {
