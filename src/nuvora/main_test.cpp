@@ -127,8 +127,8 @@ TEST_F(TovraTest, ErrorsBeforeTheRunnerEndWithStatusOne)
         {{"pigmora", "--log-level", "warn", "a", "b", "c"},
          "[kuprel] logging ERROR: invalid log level 'warn'\n"},
         {{"pigmora", "-j", "4x", "a", "b", "c"},
-         "[kuprel] string utility ERROR: cannot convert string '4x' to number, suffix 'x' is not "
-         "a recognized multipler.\n"}};
+         "tovra pigmora ERROR: option -j: [kuprel] string utility ERROR: cannot convert string "
+         "'4x' to number, suffix 'x' is not a recognized multipler.\n"}};
     for (const auto& [args, text] : table) {
         const Outcome run = Tovra(args);
         EXPECT_EQ(run.status, 1) << args[1];

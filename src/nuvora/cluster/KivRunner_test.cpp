@@ -441,8 +441,33 @@ TEST(KivRunnerTest, CommandLineMistakesGiveOneLine)
         {{"--min-read-qv", "-1", fixture.guides, fixture.reads, out},
          "tovra cluster ERROR: option --min-read-qv must not be negative, got: -1"},
         {{"--filter", "abc", fixture.guides, fixture.reads, out},
-         "tovra cluster ERROR: stoll: option --filter must be a number, got: abc"},
+         "tovra cluster ERROR: stoll: option --filter must be a whole number, got: abc"},
     };
+    // A value is a number only as a whole: a typo inside it is refused, never
+    // read up to the typo; a count takes no fraction or exponent.
+    const std::vector<std::pair<std::string, std::string>> typos{
+        {"min-var-frequency", "0.o5"},     {"min-var-frequency", "0,05"},
+        {"min-var-frequency", "5%"},       {"min-read-qv", "2O0"},
+        {"min-read-qv", "20.5.1"},         {"min-cluster-read-count", "2O0"},
+        {"min-cluster-read-count", "1O5"}, {"min-cluster-read-count", "1e3"},
+        {"min-cluster-read-count", "5.5"},
+    };
+    for (const auto& [option, value] : typos) {
+        const bool count = option == "min-cluster-read-count";
+        table.push_back({{"--" + option, value, fixture.guides, fixture.reads, out},
+                         "tovra cluster ERROR: " + std::string{count ? "stoll" : "stod"} +
+                             ": option --" + option + " must be a " + (count ? "whole " : "") +
+                             "number, got: " + value});
+    }
+    // A letter that is no multiplier: the reader's text after the option as typed.
+    for (const auto& [option, value] : std::vector<std::pair<std::string, std::string>>{
+             {"--min-var-frequency", "0.05x"}, {"-j", "8x"}, {"--trim-ends", "2o"}}) {
+        table.push_back({{option, value, fixture.guides, fixture.reads, out},
+                         "tovra cluster ERROR: option " + option +
+                             ": [kuprel] string utility ERROR: cannot convert string '" + value +
+                             "' to number, suffix '" + value.back() +
+                             "' is not a recognized multipler."});
+    }
     // The fractions: out of 0 to 1, and values that are no number.
     for (const std::string option :
          {"min-var-frequency", "min-cluster-frequency", "bubble-path-filter"}) {
@@ -463,6 +488,16 @@ TEST(KivRunnerTest, CommandLineMistakesGiveOneLine)
         EXPECT_TRUE(run.err.ends_with(line + "\n")) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out + "_read_info.txt"));
+    }
+    // Numbers as a whole, with or without a multiplier, are still read.
+    for (const auto& [option, value] :
+         std::vector<std::pair<std::string, std::string>>{{"--min-var-frequency", "0.05"},
+                                                          {"--min-var-frequency", ".05"},
+                                                          {"--min-var-frequency", "5e-2"},
+                                                          {"--max-amplicon-size", "10K"}}) {
+        const auto run = RunCluster(fixture.dir, {option, value, fixture.guides, fixture.reads,
+                                                  fixture.dir.File("accepted" + value)});
+        EXPECT_EQ(run.status, 0) << option << " " << value << "\n" << run.err;
     }
 }
 

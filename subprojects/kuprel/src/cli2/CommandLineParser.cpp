@@ -43,13 +43,15 @@ std::string Dashed(const std::string& name)
     return (name.size() == 1 ? "-" : "--") + name;
 }
 
-/// A number reader's value for one option. The reader's error says only
-/// which reader failed ("stod", "stoll", "stoull"); it is kept and followed
-/// by the option and the value typed, in a line meant for the user as it
-/// stands.
+/// A number reader's value for one option, or a line meant for the user as
+/// it stands that names the tool, the option as typed and the value. A
+/// value that is no number or out of range keeps the reader's word ("stod",
+/// "stoll", "stoull") and is followed by the option and the value; the
+/// readers' own texts (an empty value, a bad suffix letter) quote the value
+/// and follow the option.
 template <typename Reader>
 OptionValue NumberFromText(const std::string& tool, const std::string& name,
-                           const std::string& text, Reader read)
+                           const std::string& text, Reader read, const char* noNumber)
 {
     const auto refusal = [&](const char* reader, const std::string& problem) {
         return tool + " ERROR: " + reader + ": option " + Dashed(name) + " " + problem +
@@ -58,9 +60,11 @@ OptionValue NumberFromText(const std::string& tool, const std::string& name,
     try {
         return read(text);
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument{refusal(e.what(), "must be a number")};
+        throw std::invalid_argument{refusal(e.what(), noNumber)};
     } catch (const std::out_of_range& e) {
         throw std::out_of_range{refusal(e.what(), "is out of range")};
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error{tool + " ERROR: option " + Dashed(name) + ": " + e.what()};
     }
 }
 
@@ -215,11 +219,14 @@ OptionValue CommandLineParser::ValueFromText(const std::string& name, OptionValu
     const std::string& tool = interface_.ApplicationName();
     switch (type) {
         case OptionValueType::INT:
-            return NumberFromText(tool, name, text, Utility::ToInt64WithSuffix);
+            return NumberFromText(tool, name, text, Utility::ToInt64WithSuffix,
+                                  "must be a whole number");
         case OptionValueType::UINT:
-            return NumberFromText(tool, name, text, Utility::ToUInt64WithSuffix);
+            return NumberFromText(tool, name, text, Utility::ToUInt64WithSuffix,
+                                  "must be a whole number");
         case OptionValueType::FLOAT:
-            return NumberFromText(tool, name, text, Utility::ToDoubleWithSuffix);
+            return NumberFromText(tool, name, text, Utility::ToDoubleWithSuffix,
+                                  "must be a number");
         case OptionValueType::BOOL: {
             const std::string word = UpperCase(text);
             if (word == "TRUE" || word == "ON") return true;

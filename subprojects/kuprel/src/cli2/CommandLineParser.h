@@ -28,11 +28,15 @@ namespace internal {
 ///
 /// Malformed command lines throw std::runtime_error with the text
 /// "[kuprel] command line parser ERROR: <reason>\n" at the first problem.
-/// A value that is no number, or out of the reader's range, throws the
-/// reader's std::invalid_argument or std::out_of_range with a line meant
-/// for the user as it stands: "<tool> ERROR: stod: option --x must be a
-/// number, got: abc" ("... is out of range, got: ..."). The readers' other
-/// errors (an empty value, a bad suffix letter) pass through.
+/// A number value must be a number as a whole, with at most one K, M or G
+/// after it; an INT or UINT value takes no fraction or exponent. A value
+/// that is not, or is out of the reader's range, throws the reader's
+/// std::invalid_argument or std::out_of_range with a line meant for the
+/// user as it stands: "<tool> ERROR: stod: option --x must be a number,
+/// got: 0.o5" ("stoll: ... must be a whole number, got: 5.5", "... is out of
+/// range, got: ..."). The readers' other errors (an empty value, a bad
+/// suffix letter) throw std::runtime_error "<tool> ERROR: option --x: "
+/// followed by the reader's text.
 class CommandLineParser {
 public:
     explicit CommandLineParser(Interface interface);

@@ -181,30 +181,41 @@ TEST(CommandLineParserTest, ErrorTexts)
 
 TEST(CommandLineParserTest, NumberReaderErrorsNameTheOptionAndTheValue)
 {
-    EXPECT_THAT(
-        [] {
-            Parsed({"tool", "-n", "10KB"});
-        },
-        ThrowsMessage<std::runtime_error>(
-            StrEq("[kuprel] string utility ERROR: cannot convert string '10KB' to "
-                  "number, suffix 'B' is not a recognized multipler.")));
-    // No number: the reader's word, then the option as typed and the value.
+    // The readers' own texts follow the tool and the option as typed.
+    const std::vector<std::pair<Arguments, std::string>> readerText{
+        {{"tool", "-n", "10x"},
+         "tool ERROR: option -n: [kuprel] string utility ERROR: cannot convert string '10x' to "
+         "number, suffix 'x' is not a recognized multipler."},
+        {{"tool", "--f=0.05x"},
+         "tool ERROR: option -f: [kuprel] string utility ERROR: cannot convert string '0.05x' to "
+         "number, suffix 'x' is not a recognized multipler."},
+        {{"tool", "--num-threads", "8x"},
+         "tool ERROR: option --num-threads: [kuprel] string utility ERROR: cannot convert string "
+         "'8x' to number, suffix 'x' is not a recognized multipler."},
+        {{"tool", "-j="},
+         "tool ERROR: option -j: [kuprel] string utility ERROR: cannot convert empty string to "
+         "number."},
+    };
+    for (const auto& [arguments, text] : readerText) {
+        EXPECT_THAT([&] { Parsed(arguments); }, ThrowsMessage<std::runtime_error>(StrEq(text)));
+    }
+    // No number, or more than one: the reader's word, then the option as
+    // typed and the value. An integer takes no fraction or exponent.
     const std::vector<std::pair<Arguments, std::string>> noNumber{
-        {{"tool", "-n", "x"}, "tool ERROR: stoll: option -n must be a number, got: x"},
-        {{"tool", "-j", "y"}, "tool ERROR: stoull: option -j must be a number, got: y"},
+        {{"tool", "-n", "x"}, "tool ERROR: stoll: option -n must be a whole number, got: x"},
+        {{"tool", "-j", "y"}, "tool ERROR: stoull: option -j must be a whole number, got: y"},
         {{"tool", "--num-threads=nan"},
-         "tool ERROR: stoull: option --num-threads must be a number, got: nan"},
+         "tool ERROR: stoull: option --num-threads must be a whole number, got: nan"},
         {{"tool", "-f", "inf "}, "tool ERROR: stod: option -f must be a number, got: inf "},
+        {{"tool", "-f", "0.o5"}, "tool ERROR: stod: option -f must be a number, got: 0.o5"},
+        {{"tool", "-f", "20.5.1"}, "tool ERROR: stod: option -f must be a number, got: 20.5.1"},
+        {{"tool", "-n", "5.5"}, "tool ERROR: stoll: option -n must be a whole number, got: 5.5"},
+        {{"tool", "-j1e3"}, "tool ERROR: stoull: option -j must be a whole number, got: 1e3"},
+        {{"tool", "-n", "10KB"}, "tool ERROR: stoll: option -n must be a whole number, got: 10KB"},
     };
     for (const auto& [arguments, text] : noNumber) {
         EXPECT_THAT([&] { Parsed(arguments); }, ThrowsMessage<std::invalid_argument>(StrEq(text)));
     }
-    EXPECT_THAT(
-        [] {
-            Parsed({"tool", "-j="});
-        },
-        ThrowsMessage<std::runtime_error>(
-            StrEq("[kuprel] string utility ERROR: cannot convert empty string to number.")));
     EXPECT_THAT(
         [] {
             Parsed({"tool", "--f=1e999"});

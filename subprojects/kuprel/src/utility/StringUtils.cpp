@@ -45,11 +45,16 @@ locale_t PosixLocale()
     return posix;
 }
 
-// Runs a strto*-style reader with the usual checks: nothing read is an
-// invalid argument, a range error is out of range; both carry `name`.
+// Runs a strto*-style reader on the whole text: a text that is not one
+// number from its first byte to its last is an invalid argument, so that a
+// typo inside a value ("0.o5", "2O0", "5.5" for an integer) is refused
+// rather than read up to the typo; a range error is out of range. Both
+// carry `name`.
 template <typename Reader>
 auto ReadNumber(const std::string& text, const char* name, Reader read)
 {
+    // The strto* readers skip leading white space; a value does not start with it.
+    if (text.empty() || IsWhiteSpace(text.front())) throw std::invalid_argument{name};
     const char* begin = text.c_str();
     char* end = nullptr;
     const int savedErrno = errno;
@@ -57,7 +62,7 @@ auto ReadNumber(const std::string& text, const char* name, Reader read)
     const auto value = read(begin, &end);
     const int readErrno = errno;
     errno = savedErrno;
-    if (end == begin) throw std::invalid_argument{name};
+    if (end != begin + text.size()) throw std::invalid_argument{name};
     if (readErrno == ERANGE) throw std::out_of_range{name};
     return value;
 }

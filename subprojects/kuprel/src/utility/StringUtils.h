@@ -29,12 +29,15 @@ std::string Excerpt(std::string_view text, size_t limit = kQuotedLineLimit);
 /// Number readers that accept a decimal multiplier suffix as the last byte:
 /// K/k 1000, M/m 1000000, G/g 1000000000 ("10K" -> 10000).
 ///
-/// The number is read as strtoll / strtoull / strtod read it (leading blanks
-/// skipped, trailing bytes ignored, POSIX decimal point), except that NaN
-/// and the infinities ("nan(1)", "inf ") are no number. Errors:
+/// The text (without a suffix letter) must be one number as a whole, in the
+/// form strtoll / strtoull / strtod read (base 10, optional sign, POSIX
+/// decimal point; the integer readers take no fraction or exponent): no
+/// blank before or after it, nothing after it but the one suffix letter.
+/// NaN and the infinities ("nan(1)", "inf") are no number. Errors:
 ///   - empty text: std::runtime_error;
 ///   - a last-byte letter other than K, M, G: std::runtime_error naming it;
-///   - no number: std::invalid_argument("stoll" / "stoull" / "stod");
+///   - no number, or more than a number ("0.o5", "5%", "1e3" for an
+///     integer, "10KB"): std::invalid_argument("stoll" / "stoull" / "stod");
 ///   - value or product out of range: std::out_of_range with the same text.
 /// The text before a suffix letter is read before the letter is checked.
 int64_t ToInt64WithSuffix(const std::string& text);

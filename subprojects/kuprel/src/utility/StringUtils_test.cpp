@@ -60,18 +60,14 @@ TEST(StringUtilsTest, NumberReadersReadPlainAndSuffixedNumbers)
 {
     EXPECT_EQ(ToInt64WithSuffix("42"), 42);
     EXPECT_EQ(ToInt64WithSuffix("-3"), -3);
-    EXPECT_EQ(ToInt64WithSuffix(" 7"), 7);
-    EXPECT_EQ(ToInt64WithSuffix("7 "), 7);
-    EXPECT_EQ(ToInt64WithSuffix("12ab3"), 12);
+    EXPECT_EQ(ToInt64WithSuffix("+7"), 7);
     EXPECT_EQ(ToInt64WithSuffix("10K"), 10000);
     EXPECT_EQ(ToInt64WithSuffix("10k"), 10000);
     EXPECT_EQ(ToInt64WithSuffix("3M"), 3000000);
     EXPECT_EQ(ToInt64WithSuffix("2G"), 2000000000);
     EXPECT_EQ(ToInt64WithSuffix("-2g"), -2000000000);
-    EXPECT_EQ(ToInt64WithSuffix("1.5K"), 1000);
 
     EXPECT_EQ(ToUInt64WithSuffix("2g"), 2000000000u);
-    EXPECT_EQ(ToUInt64WithSuffix("1.5K"), 1000u);
     EXPECT_EQ(ToUInt64WithSuffix("9223372036854775808"), uint64_t{1} << 63);
     EXPECT_EQ(ToUInt64WithSuffix("-1"), std::numeric_limits<uint64_t>::max());
 
@@ -79,6 +75,10 @@ TEST(StringUtilsTest, NumberReadersReadPlainAndSuffixedNumbers)
     EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("0.5m"), 500000.0);
     EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("1e3"), 1000.0);
     EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("-0.25"), -0.25);
+    EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("0.05"), 0.05);
+    EXPECT_DOUBLE_EQ(ToDoubleWithSuffix(".05"), 0.05);
+    EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("5e-2"), 0.05);
+    EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("10K"), 10000.0);
 }
 
 TEST(StringUtilsTest, NumberReaderErrors)
@@ -90,8 +90,8 @@ TEST(StringUtilsTest, NumberReaderErrors)
     ExpectThrowText<std::runtime_error>([] { ToDoubleWithSuffix(""); }, empty);
 
     ExpectThrowText<std::runtime_error>(
-        [] { ToInt64WithSuffix("10KB"); },
-        "[kuprel] string utility ERROR: cannot convert string '10KB' to number, suffix 'B' is "
+        [] { ToDoubleWithSuffix("0.05x"); },
+        "[kuprel] string utility ERROR: cannot convert string '0.05x' to number, suffix 'x' is "
         "not a recognized multipler.");
     ExpectThrowText<std::runtime_error>(
         [] { ToDoubleWithSuffix("1e"); },
@@ -106,6 +106,15 @@ TEST(StringUtilsTest, NumberReaderErrors)
     // NaN and the infinities are no number, however they are spelt.
     for (const char* text : {"inf", "nan", "inf ", "-inf.", "nan(1)", "nanK", "infinityK", "INF "})
         ExpectThrowText<std::invalid_argument>([&] { ToDoubleWithSuffix(text); }, "stod");
+    // A number is the whole text: a typo inside it, a blank around it or a
+    // second suffix letter is no number, never the number read up to it.
+    // The integer readers take no fraction or exponent.
+    for (const char* text : {"0.o5", "0,05", "2O0", "20.5.1", "5%", " 7", "7 ", "10KB"})
+        ExpectThrowText<std::invalid_argument>([&] { ToDoubleWithSuffix(text); }, "stod");
+    for (const char* text : {"2O0", "1O5", "1e3", "5.5", "1.5K", "12ab3", " 7", "7 ", "10KB"})
+        ExpectThrowText<std::invalid_argument>([&] { ToInt64WithSuffix(text); }, "stoll");
+    for (const char* text : {"1e3", "5.5", "0x10"})
+        ExpectThrowText<std::invalid_argument>([&] { ToUInt64WithSuffix(text); }, "stoull");
 
     ExpectThrowText<std::out_of_range>([] { ToInt64WithSuffix("9223372036854775808"); }, "stoll");
     ExpectThrowText<std::out_of_range>([] { ToUInt64WithSuffix("18446744073709551616"); },
@@ -125,8 +134,9 @@ TEST(StringUtilsTest, SuffixProductOverflowIsOutOfRange)
 
 TEST(StringUtilsTest, HighByteIsNoSuffixLetter)
 {
-    EXPECT_EQ(ToInt64WithSuffix("5\xe9"), 5);
-    EXPECT_DOUBLE_EQ(ToDoubleWithSuffix("2.5\xff"), 2.5);
+    // Read with the number, of which it is no part: no number, not a bad suffix.
+    ExpectThrowText<std::invalid_argument>([] { ToInt64WithSuffix("5\xe9"); }, "stoll");
+    ExpectThrowText<std::invalid_argument>([] { ToDoubleWithSuffix("2.5\xff"); }, "stod");
 }
 
 TEST(StringUtilsTest, WordWrap)
