@@ -195,6 +195,10 @@ TEST(CollectionMetadataTest, FromRawXmlRefusesTextsThatAreNotXml)
               prefix +
                   ", line 2: element a has text after its child element b: an element's "
                   "text is read before its first child element only");
+    EXPECT_EQ(error("<a>\n<b/>\n\xC3\xA9\n\n\n</a>"),
+              prefix +
+                  ", line 3: element a has text after its child element b: an element's "
+                  "text is read before its first child element only");
     // Over libxml2's limit on a text node.
     EXPECT_EQ(error("<a>\n<b>" + std::string(11'000'000, 'x') + "</b></a>"),
               prefix + ", line 2: xmlSAX2Characters: huge text node");

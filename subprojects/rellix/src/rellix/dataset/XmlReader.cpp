@@ -180,14 +180,17 @@ std::optional<std::string> DeclaredPrefix(const std::string& attribute)
     return std::nullopt;
 }
 
+using Loading = XmlText::Loading;
+
 // The declarations in force below the element: those above it and its own.
-ScopePointer ScopeBelow(const pugi::xml_node& node, const ScopePointer& inherited)
+ScopePointer ScopeBelow(const pugi::xml_node& node, const ScopePointer& inherited,
+                        const Loading loading)
 {
     std::shared_ptr<Scope> extended;
     for (const pugi::xml_attribute& attribute : node.attributes())
         if (const auto prefix = DeclaredPrefix(attribute.name())) {
             if (!extended) extended = std::make_shared<Scope>(Scope{inherited, {}});
-            extended->declared[*prefix] = XmlText::ValueOf(attribute);
+            extended->declared[*prefix] = XmlText::ValueOf(attribute, loading);
         }
     return extended ? extended : inherited;
 }
@@ -216,26 +219,29 @@ void KeepNamespaces(DataSetElement& element, const pugi::xml_node& node, const S
 }
 
 // The label, namespaces, text and attributes of the node.
-void Fill(DataSetElement& element, const pugi::xml_node& node, const Scope* scope)
+void Fill(DataSetElement& element, const pugi::xml_node& node, const Scope* scope,
+          const Loading loading)
 {
     element.LabelFromInputXml(node.name());
     KeepNamespaces(element, node, scope);
-    element.Text() = XmlText::Of(node);
+    element.Text() = XmlText::Of(node, loading);
     for (const pugi::xml_attribute& attribute : node.attributes())
-        element.SetAttribute(attribute.name(), XmlText::ValueOf(attribute));
+        element.SetAttribute(attribute.name(), XmlText::ValueOf(attribute, loading));
 }
 
-std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, const Scope* scope)
+std::shared_ptr<DataSetElement> MakeElement(const pugi::xml_node& node, const Scope* scope,
+                                            const Loading loading)
 {
     const std::string lookup = LookupName(node.name());
     std::shared_ptr<DataSetElement> element = NewElement(ElementKindFromLabel(lookup), lookup);
-    Fill(*element, node, scope);
+    Fill(*element, node, scope, loading);
     return element;
 }
 
 // Builds the element of the node with its subtree, without recursion, and
 // appends it to the parent once complete. The gate has bounded the depth.
-void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopePointer& scope)
+void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopePointer& scope,
+                 const Loading loading)
 {
     struct Pending {
         pugi::xml_node node;
@@ -247,8 +253,8 @@ void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopeP
     while (!pending.empty()) {
         Pending next = std::move(pending.back());
         pending.pop_back();
-        const ScopePointer below = ScopeBelow(next.node, next.scope);
-        std::shared_ptr<DataSetElement> element = MakeElement(next.node, below.get());
+        const ScopePointer below = ScopeBelow(next.node, next.scope, loading);
+        std::shared_ptr<DataSetElement> element = MakeElement(next.node, below.get(), loading);
         DataSetElement* made = element.get();
         if (next.parent)
             next.parent->Children().push_back(std::move(element));
@@ -266,15 +272,6 @@ void ReadSubtree(const pugi::xml_node& top, DataSetElement& parent, const ScopeP
 ScopePointer DocumentScope(const NamespaceTable& table)
 {
     return std::make_shared<Scope>(Scope{nullptr, {{"", table.DefaultEntry().Uri()}}});
-}
-
-// The element child at this position among the node's element children.
-pugi::xml_node ElementChildAt(const pugi::xml_node& node, size_t position)
-{
-    pugi::xml_node child = node.first_child();
-    for (; child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && position-- == 0) break;
-    return child;
 }
 
 [[noreturn]] void Fail(const std::string& source, const std::string& what,
@@ -345,10 +342,11 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
             ReadNamespaceDeclaration(attributeName, XmlText::ValueOf(attribute),
                                      root->Namespaces());
     }
-    const ScopePointer scope = ScopeBelow(rootNode, DocumentScope(root->Namespaces()));
-    Fill(*root, rootNode, scope.get());
+    const ScopePointer scope =
+        ScopeBelow(rootNode, DocumentScope(root->Namespaces()), Loading::AsWritten);
+    Fill(*root, rootNode, scope.get(), Loading::AsWritten);
     for (const pugi::xml_node& child : rootNode.children())
-        if (IsNamedElement(child)) ReadSubtree(child, *root, scope);
+        if (IsNamedElement(child)) ReadSubtree(child, *root, scope, Loading::AsWritten);
     internal::PlaceDocument(*root, fileName.empty() ? FileUtilities::CurrentWorkingDirectory()
                                                     : FileUtilities::DirectoryOf(fileName));
     return root;
@@ -357,34 +355,21 @@ std::unique_ptr<DataSetBase> XmlReader::FromStream(std::istream& in, const std::
 void XmlReader::ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent)
 {
     if (!IsNamedElement(node)) return;
-    // The node is read as the reader reads its whole document as printed,
-    // which passes the gate first: the node of that document at the same
-    // place is read.
+    // A node is read only from a document that the reader would read: its
+    // whole document, as pugixml prints it, passes the gate first.
     std::ostringstream printed;
     node.root().print(printed, "", pugi::format_raw);
-    const std::string text = printed.str();
-    if (const std::optional<XmlFault> fault = XmlGate::Check(text, XmlGate::Encoding::Utf8))
+    if (const std::optional<XmlFault> fault =
+            XmlGate::Check(printed.str(), XmlGate::Encoding::Utf8))
         Fail({}, "could not read XML document", fault->reason, fault->line);
-    pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer(text.data(), text.size(), XmlText::ParseOptions, pugi::encoding_utf8);
-    if (!result) Fail({}, "could not read XML document", result.description());
 
-    std::vector<size_t> place;  // element positions among element siblings, from the node up
-    for (pugi::xml_node up = node; up.parent(); up = up.parent()) {
-        size_t position = 0;
-        for (pugi::xml_node before = up.previous_sibling(); before;
-             before = before.previous_sibling())
-            if (before.type() == pugi::node_element) ++position;
-        place.push_back(position);
-    }
-    pugi::xml_node read = document;
+    std::vector<pugi::xml_node> ancestors;  // from the node's parent up
+    for (pugi::xml_node up = node.parent(); up.type() == pugi::node_element; up = up.parent())
+        ancestors.push_back(up);
     ScopePointer scope = DocumentScope(NamespaceTable{});
-    for (auto position = place.rbegin(); position != place.rend(); ++position) {
-        if (read != document) scope = ScopeBelow(read, scope);
-        read = ElementChildAt(read, *position);
-    }
-    ReadSubtree(read, parent, scope);
+    for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
+        scope = ScopeBelow(*ancestor, scope, Loading::Default);
+    ReadSubtree(node, parent, scope, Loading::Default);
 }
 
 }  // namespace BAM

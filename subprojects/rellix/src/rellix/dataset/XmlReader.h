@@ -25,9 +25,11 @@ namespace BAM {
 /// Every element's text, the root's too, is what libxml2 reads before the
 /// element's first child element (XmlText): text and CDATA pieces joined,
 /// comments and processing instructions left out; white space alone is the
-/// text of an element without child elements and layout beside them. A
-/// document with text other than white space after a child element is
-/// refused, naming the element and the line.
+/// text of an element without child elements, and beside them white space
+/// written as such is layout while a piece of text that holds a character
+/// reference counts whole. A document with text other than white space
+/// after a child element is refused, naming the element, that child and the
+/// line where the text begins.
 ///
 /// A document is read only when it passes the XML gate (XmlGate): libxml2
 /// reads it as well-formed, namespace-well-formed XML that refers to no
@@ -56,8 +58,16 @@ public:
     /// parent's children; nodes other than named elements (texts) are
     /// skipped. Prefixes resolve with the declarations of the node's
     /// ancestors. The node's whole document, as pugixml prints it, passes
-    /// the gate first, so a failure leaves the parent as it was; the node is
-    /// then read as it stands in that printed document.
+    /// the gate first, so a failure leaves the parent as it was.
+    ///
+    /// The node is expected from a document loaded with pugixml's default
+    /// options (or built to hold what such a load holds): texts and
+    /// attribute values are taken as pugixml holds them, so that they are
+    /// what the stream's reading of the same document gives (a carriage
+    /// return written as a reference stays one). Such a load drops every
+    /// piece of text between two pieces of markup that is white space
+    /// written as such, so that the text of an element without child
+    /// elements that is white space alone reads as empty here.
     static void ReadElement(const pugi::xml_node& node, internal::DataSetElement& parent);
 };
 

@@ -101,6 +101,7 @@ TEST(XmlReaderTest, TextsAreWhatStandsBeforeTheFirstChildElement)
         {"<Note> a <!--c--> b </Note>", " a  b "},
         {"<Note>&#32;</Note>", " "},
         {"<Note>&#9;&#10;</Note>", "\t\n"},
+        {"<Note>&#000000065;&#x000000041;&#0000000032;b</Note>", "AA b"},
         {"<Note><![CDATA[  ]]></Note>", "  "},
         {"<Note>" + std::string(6'000'000, 'x') + "<!--c-->" + std::string(6'000'000, 'y') +
              "</Note>",
@@ -110,6 +111,7 @@ TEST(XmlReaderTest, TextsAreWhatStandsBeforeTheFirstChildElement)
         {"<Note>head<Sub/>\n</Note>", "head"},
         {"<Note>x\n  <Sub/></Note>", "x\n  "},
         {"<Note>&#32;<Sub/></Note>", " "},
+        {"<Note>\n  &#32;\n  <Sub/></Note>", "\n   \n  "},
         {"<Note>\n  <![CDATA[ \t]]>\n  <Sub/></Note>", " \t"},
         {"<Note><Sub/>&#32;<![CDATA[ ]]></Note>", ""},
         // Text after a child element has no place.
@@ -117,6 +119,11 @@ TEST(XmlReaderTest, TextsAreWhatStandsBeforeTheFirstChildElement)
         {"<Note><Sub/>tail</Note>", "", after},
         {"<Note><Sub/><![CDATA[t]]></Note>", "", after},
         {"<Note>\n<Sub/>\n\n  tail\n</Note>", "", after, 5},
+        {"<Note>\n<Sub/>\n\xC3\xA9\n\n\n</Note>", "", after, 4},
+        {"<Note><Sub/>\n " + std::string(2'500, 'x') + std::string(2'500, '\n') + "</Note>", "",
+         after, 3},
+        {"<Note><Sub/>" + std::string(70'000, '\n') + "tail</Note>", "", after, 70'002},
+        {"<Note><Sub/><!--\n-->&#10;\n&#32;tail</Note>", "", after, 4},
     };
     for (const Case& c : cases) {
         const std::string xml = "<DataSet>\n" + c.note + "</DataSet>";
@@ -291,6 +298,25 @@ TEST(XmlReaderTest, NamesStandForTheNamespacesInScope)
         (std::map<std::string, std::string>{
             {"a", "urn:a"}, {"b", "urn:b"}, {"xml", "http://www.w3.org/XML/1998/namespace"}}));
     EXPECT_FALSE(SubreadSet{}.NamespaceUri());
+}
+
+TEST(XmlReaderTest, ReadElementTakesWhatADefaultLoadHolds)
+{
+    // As the stream's reading of the same document gives them.
+    const std::string xml =
+        "<DataSet xmlns:p=\"urn:&#000000065;\">\n<p:Note a=\"x&#13;y&#9;z\">a&#13;b\n\t"
+        "<Sub/>\n</p:Note></DataSet>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str()));
+    DataSetBase parent;
+    XmlReader::ReadElement(document.document_element().first_child(), parent);
+    const auto streamed = Read(xml);
+    for (const internal::DataSetElement* note : {&parent.ChildAt(0), &streamed->ChildAt(0)}) {
+        EXPECT_EQ(note->Text(), "a\rb\n\t");
+        EXPECT_EQ(note->Attribute("a"), "x\ry\tz");
+        EXPECT_EQ(note->NamespaceUri(), "urn:A");
+        EXPECT_EQ(note->ChildCount(), 1u);
+    }
 }
 
 TEST(XmlReaderTest, ReadElementAppliesTheDepthLimitWithoutRecursion)

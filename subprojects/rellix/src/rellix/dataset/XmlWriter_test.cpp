@@ -29,6 +29,7 @@ using Nuvora::BAM::testing::ExpandedNamesByTag;
 using Nuvora::BAM::testing::ReadFile;
 using Nuvora::BAM::testing::TempDirectory;
 using Nuvora::BAM::testing::XmllintSays;
+using Nuvora::BAM::testing::XmllintXPath;
 
 namespace {
 
@@ -400,6 +401,24 @@ TEST(XmlWriterTest, TextsKeepEveryCharacterThroughSaveAndReload)
     EXPECT_EQ(reloaded->Metadata().Text(), "a\rb\r\n");
     EXPECT_EQ(reloaded->ChildAt(0).Text(), "c\rd\r\ne");
     EXPECT_EQ(reloaded->ChildAt(0).Attribute("a"), "x\ry");
+
+    // References with leading zeros, in a text, a value and a namespace URI.
+    const auto zeros = Read(
+        "<DataSet><Zeros tag=\"z\" a=\"&#0000000032;b\" xmlns:p=\"urn:&#000000065;\">"
+        "&#x000000041;<p:Sub/></Zeros></DataSet>");
+    DataSetIO::ToFile(*zeros, saved, 1);
+    EXPECT_EQ(XmllintSays(saved), "");
+    EXPECT_EQ(XmllintXPath(saved,
+                           "concat(//*[@tag='z']/text()[1], '|', //*[@tag='z']/@a, '|', "
+                           "namespace-uri(//*[@tag='z']/*))"),
+              "A| b|urn:A\n");
+    const auto zerosReloaded = DataSetIO::FromUri(saved);
+    for (const DataSetBase* set : {zeros.get(), zerosReloaded.get()}) {
+        EXPECT_EQ(set->ChildAt(0).Text(), "A");
+        EXPECT_EQ(set->ChildAt(0).Attribute("a"), " b");
+        EXPECT_EQ(set->ChildAt(0).Attribute("xmlns:p"), "urn:A");
+        EXPECT_EQ(set->ChildAt(0).ChildAt(0).NamespaceUri(), "urn:A");
+    }
 }
 
 TEST(XmlWriterTest, WhiteSpaceTextsReadBackAsThemselves)

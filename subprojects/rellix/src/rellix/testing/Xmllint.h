@@ -23,6 +23,18 @@ inline std::string XmllintSays(const std::string& file)
     return text;
 }
 
+/// What xmllint prints for the XPath expression evaluated on the file; the
+/// expression must hold no double quote.
+inline std::string XmllintXPath(const std::string& file, const std::string& expression)
+{
+    const std::string said = file + ".xpath";
+    std::system(
+        ("xmllint --xpath \"" + expression + "\" '" + file + "' > '" + said + "' 2>&1").c_str());
+    std::string text = ReadFile(said);
+    std::remove(said.c_str());
+    return text;
+}
+
 }  // namespace testing
 }  // namespace BAM
 }  // namespace Nuvora

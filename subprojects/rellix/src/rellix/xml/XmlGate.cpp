@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <libxml/encoding.h>
@@ -29,18 +30,43 @@ struct ContextDeleter {
 };
 using ContextPointer = std::unique_ptr<xmlParserCtxt, ContextDeleter>;
 
-// The first fault of one parse; the parser context carries it to the
-// callbacks, so that no report reaches another call or thread.
-std::optional<XmlFault>& FaultOf(void* context)
+// An element the parser is inside, and its first child element so far.
+struct OpenElement {
+    const xmlNode* element = nullptr;
+    const xmlNode* firstChild = nullptr;
+};
+
+// What one parse keeps beside libxml2's tree; the parser context carries it
+// to the callbacks, so that no report reaches another call or thread.
+struct ParseState {
+    std::optional<XmlFault> fault;           // the first fault libxml2 reported
+    std::optional<XmlFault> textAfterChild;  // the first text after a child element
+    std::vector<OpenElement> open;           // from the root down
+    int line = 1;                            // where the parser stood after its last event
+    // The tree builder's callbacks, which the gate's own call first.
+    startElementNsSAX2Func startElement = nullptr;
+    endElementNsSAX2Func endElement = nullptr;
+    charactersSAXFunc characters = nullptr;
+    cdataBlockSAXFunc cdataBlock = nullptr;
+    commentSAXFunc comment = nullptr;
+    processingInstructionSAXFunc processingInstruction = nullptr;
+};
+
+xmlParserCtxtPtr ParserOf(void* context)
 {
-    return *static_cast<std::optional<XmlFault>*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    return static_cast<xmlParserCtxtPtr>(context);
+}
+
+ParseState& StateOf(void* context)
+{
+    return *static_cast<ParseState*>(ParserOf(context)->_private);
 }
 
 void Refuse(void* context, XmlFault fault)
 {
-    std::optional<XmlFault>& first = FaultOf(context);
+    std::optional<XmlFault>& first = StateOf(context).fault;
     if (!first) first = std::move(fault);
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    xmlStopParser(ParserOf(context));
 }
 
 std::string TextOf(const xmlChar* text)
@@ -200,54 +226,87 @@ std::string NameOf(const xmlNode* element)
     return name;
 }
 
-bool IsBlank(const xmlChar* text)
+// libxml2 calls back once it has read a piece of markup or text, so the line
+// it stands at is where the next piece begins. Its own count is used rather
+// than the line numbers of its nodes, which stop at 65,535 and which a text
+// node takes from wherever the parser stood when it made it.
+void Passed(void* context)
 {
-    for (; text && *text; ++text)
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
-    return true;
+    StateOf(context).line = LineOf(context);
 }
 
-// The line of a text's first character that is not white space: libxml2
-// numbers a text node with the line where it ends.
-long LineOfText(const xmlNode* text)
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                    const xmlChar* uri, const int namespaceCount, const xmlChar** namespaces,
+                    const int attributeCount, const int defaultedCount, const xmlChar** attributes)
 {
-    long line = xmlGetLineNo(text);
-    const xmlChar* c = text->content;
-    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') ++c;
-    for (; *c; ++c)
-        if (*c == '\n') --line;
-    return line;
+    ParseState& state = StateOf(context);
+    state.startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                       defaultedCount, attributes);
+    const xmlNode* element = ParserOf(context)->node;
+    if (!state.open.empty() && !state.open.back().firstChild)
+        state.open.back().firstChild = element;
+    state.open.push_back({element, nullptr});
+    Passed(context);
+}
+
+void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                  const xmlChar* uri)
+{
+    ParseState& state = StateOf(context);
+    state.endElement(context, localName, prefix, uri);
+    if (!state.open.empty()) state.open.pop_back();
+    Passed(context);
 }
 
 // Text after an element's first child element: the library's elements hold
 // one text before their children, so a document with anything but white
-// space there is refused rather than read with that text lost or moved.
-std::optional<XmlFault> TextAfterChildFault(const xmlDoc* document)
+// space there is refused rather than read with that text lost or moved. The
+// line named is that of the text's first character that is not white space.
+// libxml2 hands a character reference over alone, so the line feeds before
+// that character in what it hands over are written ones, which it counts
+// (a lone carriage return, which it reads as a line feed, it does not).
+void CheckTextAfterChild(void* context, const xmlChar* text, const int length)
 {
-    std::vector<const xmlNode*> pending{xmlDocGetRootElement(document)};
-    while (!pending.empty()) {
-        const xmlNode* element = pending.back();
-        pending.pop_back();
-        if (!element) continue;
-        // Last child first, so that the first fault in the text is the one found.
-        for (const xmlNode* node = element->last; node; node = node->prev)
-            if (node->type == XML_ELEMENT_NODE) pending.push_back(node);
-        const xmlNode* child = nullptr;
-        for (const xmlNode* node = element->children; node; node = node->next) {
-            if (node->type == XML_ELEMENT_NODE) {
-                if (!child) child = node;
-            } else if (child &&
-                       (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
-                       !IsBlank(node->content)) {
-                return XmlFault{static_cast<int>(LineOfText(node)),
-                                "element " + NameOf(element) +
-                                    " has text after its child element " + NameOf(child) +
-                                    ": an element's text is read before its first child element "
-                                    "only"};
-            }
-        }
-    }
-    return std::nullopt;
+    ParseState& state = StateOf(context);
+    if (state.textAfterChild || state.open.empty()) return;
+    const OpenElement& open = state.open.back();
+    if (!open.element || !open.firstChild) return;
+    const std::string_view piece{reinterpret_cast<const char*>(text),
+                                 static_cast<size_t>(std::max(length, 0))};
+    const size_t first = piece.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos) return;
+    const int line =
+        state.line + static_cast<int>(std::count(piece.begin(), piece.begin() + first, '\n'));
+    state.textAfterChild =
+        XmlFault{line, "element " + NameOf(open.element) + " has text after its child element " +
+                           NameOf(open.firstChild) +
+                           ": an element's text is read before its first child element only"};
+}
+
+void OnCharacters(void* context, const xmlChar* text, const int length)
+{
+    StateOf(context).characters(context, text, length);
+    CheckTextAfterChild(context, text, length);
+    Passed(context);
+}
+
+void OnCData(void* context, const xmlChar* text, const int length)
+{
+    StateOf(context).cdataBlock(context, text, length);
+    CheckTextAfterChild(context, text, length);
+    Passed(context);
+}
+
+void OnComment(void* context, const xmlChar* text)
+{
+    StateOf(context).comment(context, text);
+    Passed(context);
+}
+
+void OnProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data)
+{
+    StateOf(context).processingInstruction(context, target, data);
+    Passed(context);
 }
 
 // The text, handed to libxml2 in the pieces it asks for, as a file is.
@@ -265,17 +324,26 @@ int CloseNothing(void*)
     return 0;
 }
 
-ContextPointer NewContext(std::optional<XmlFault>& fault)
+ContextPointer NewContext(ParseState& state)
 {
     static const bool initialised = (xmlInitParser(), true);
     (void)initialised;
     ContextPointer context{xmlNewParserCtxt()};
     if (!context) return context;
-    context->_private = &fault;
+    context->_private = &state;
     xmlSAXHandler& sax = *context->sax;
     sax.serror = OnReport;
     sax.entityDecl = OnEntityDeclaration;
     sax.attributeDecl = OnAttributeDeclaration;
+    state.startElement = std::exchange(sax.startElementNs, OnStartElement);
+    state.endElement = std::exchange(sax.endElementNs, OnEndElement);
+    // White space libxml2 would call ignorable goes the way of other text
+    // while both callbacks are one, as they are when blanks are kept.
+    if (sax.ignorableWhitespace == sax.characters) sax.ignorableWhitespace = OnCharacters;
+    state.characters = std::exchange(sax.characters, OnCharacters);
+    state.cdataBlock = std::exchange(sax.cdataBlock, OnCData);
+    state.comment = std::exchange(sax.comment, OnComment);
+    state.processingInstruction = std::exchange(sax.processingInstruction, OnProcessingInstruction);
     return context;
 }
 
@@ -285,16 +353,17 @@ std::optional<XmlFault> XmlGate::Check(const std::string_view text, const Encodi
 {
     if (encoding == Encoding::Utf8)
         if (std::optional<XmlFault> fault = EncodingFault(text)) return fault;
-    std::optional<XmlFault> fault;
-    const ContextPointer context = NewContext(fault);
+    ParseState state;
+    const ContextPointer context = NewContext(state);
     if (!context) return XmlFault{0, "out of memory for the XML parser"};
     // Read as xmllint reads a file: libxml2 applies its limit on text nodes
     // only to texts it receives in more than one piece.
     std::string_view rest = text;
     const xmlDocPtr document = xmlCtxtReadIO(context.get(), ReadPiece, CloseNothing, &rest, nullptr,
                                              nullptr, ParseOptions);
+    std::optional<XmlFault>& fault = state.fault;
     if (!fault && document) fault = DeclarationFault(text, document->encoding, encoding);
-    if (!fault && document) fault = TextAfterChildFault(document);
+    if (!fault && document) fault = state.textAfterChild;
     xmlFreeDoc(document);
     // The handler has seen every error; the flags are a second opinion.
     if (!fault && (!context->wellFormed || !context->nsWellFormed))

@@ -29,7 +29,9 @@ struct XmlFault {
 ///
 /// An element's text stands before its child elements (XmlText): a text
 /// after an element's first child element that is not white space alone is
-/// refused, naming the element, that child and the text's line.
+/// refused, naming the element, that child and the line of the text's first
+/// character that is not white space, as libxml2 counts lines (line feeds),
+/// however long the document or the text.
 ///
 /// Entities: the five predefined ones and character references are read;
 /// a text that declares an entity or refers to any other is refused, and so

@@ -29,8 +29,13 @@ void AppendUtf8(const char32_t c, std::string& out)
 std::optional<char32_t> CharacterReference(const std::string_view digits)
 {
     const bool hex = !digits.empty() && digits.front() == 'x';
-    const std::string_view number = hex ? digits.substr(1) : digits;
-    if (number.empty() || number.size() > 8) return std::nullopt;
+    std::string_view number = hex ? digits.substr(1) : digits;
+    if (number.empty()) return std::nullopt;
+    // Leading zeros, as many as are written, count for nothing; more than
+    // eight digits after them name no character.
+    const size_t significant = number.find_first_not_of('0');
+    number.remove_prefix(significant == std::string_view::npos ? number.size() - 1 : significant);
+    if (number.size() > 8) return std::nullopt;
     uint32_t value = 0;
     for (const char c : number) {
         uint32_t digit = 0;
@@ -92,16 +97,18 @@ bool XmlText::IsWhiteSpace(const std::string_view text)
     return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
 }
 
-std::string XmlText::Of(const pugi::xml_node& element)
+std::string XmlText::Of(const pugi::xml_node& element, const Loading loading)
 {
     std::string joined;
     std::string written;  // all but the pieces of raw white space
     pugi::xml_node child = element.first_child();
     for (; child && child.type() != pugi::node_element; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata) {
-            const std::string_view raw = child.value();
-            std::string piece = Resolved(raw);
-            if (!IsWhiteSpace(raw)) written += piece;
+            const std::string_view held = child.value();
+            const bool asWritten = loading == Loading::AsWritten;
+            const std::string piece = asWritten ? Resolved(held) : std::string{held};
+            // A default load has dropped the pieces of raw white space already.
+            if (!asWritten || !IsWhiteSpace(held)) written += piece;
             joined += piece;
         } else if (child.type() == pugi::node_cdata) {
             joined += child.value();
@@ -112,9 +119,10 @@ std::string XmlText::Of(const pugi::xml_node& element)
     return hasChildElement && IsWhiteSpace(joined) ? written : joined;
 }
 
-std::string XmlText::ValueOf(const pugi::xml_attribute& attribute)
+std::string XmlText::ValueOf(const pugi::xml_attribute& attribute, const Loading loading)
 {
-    return Resolved(attribute.value());
+    return loading == Loading::Default ? std::string{attribute.value()}
+                                       : Resolved(attribute.value());
 }
 
 }  // namespace BAM
