@@ -126,6 +126,28 @@ TEST_F(ClusterExampleTest, SkipConsensusAndOffTargetGroupsFailClusters)
             << record.header;
     }
 
+    // Names that are no guide group (the case differs; a record name, not its
+    // group) are named in WARN lines and exclude nothing.
+    const std::string unmatched = dir_.Write("unmatched.txt", "locus1\nLocus2\nlocus2_ref\n");
+    const auto again =
+        Cluster({"--skip-consensus", "--off-target-groups", unmatched}, dir_.File("again"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const std::string suffix :
+         {"_read_info.txt", "_passed_cluster_sequences.fasta", "_failed_cluster_sequences.fasta"}) {
+        EXPECT_EQ(Nuvora::BAM::testing::ReadFile(dir_.File("again" + suffix)),
+                  Nuvora::BAM::testing::ReadFile(dir_.File("skip" + suffix)))
+            << suffix;
+    }
+    EXPECT_NE(again.err.find("WARN -|- KivRunner -|- "), std::string::npos) << again.err;
+    for (const std::string name : {"Locus2", "locus2_ref"}) {
+        EXPECT_NE(again.err.find(" -|- Off-target group \"" + name + "\" listed in " + unmatched +
+                                 " is the group of no guide, so it excludes nothing (a group is "
+                                 "the part of a guide name after its first '|', or the whole "
+                                 "name without one; case counts).\n"),
+                  std::string::npos)
+            << again.err;
+    }
+    EXPECT_EQ(again.err.find("Off-target group \"locus1\""), std::string::npos) << again.err;
 }
 
 TEST_F(ClusterExampleTest, SameOutputsOnEveryRunAndAtAnyThreadCount)
