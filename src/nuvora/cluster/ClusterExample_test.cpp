@@ -41,12 +41,13 @@ protected:
 
     Nuvora::Selvo::testing::TovraRun Cluster(std::vector<std::string> options,
                                              const std::string& prefix,
-                                             const std::string& threads = "4")
+                                             const std::string& threads = "4",
+                                             const std::string& readList = "reads.fofn")
     {
         std::vector<std::string> args{"cluster", "-j", threads};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back((kData / "guides.fasta").string());
-        args.push_back(dir_.File("reads.fofn"));
+        args.push_back(dir_.File(readList));
         args.push_back(prefix);
         return Nuvora::Selvo::testing::RunTovra(dir_, args);
     }
@@ -124,6 +125,29 @@ TEST_F(ClusterExampleTest, SkipConsensusAndOffTargetGroupsFailClusters)
         EXPECT_EQ(record.header.find(" fail-in-offtarget-list") != std::string::npos, offTarget)
             << record.header;
     }
+
+    // Names that are no guide group (the case differs; a record name, not its
+    // group) are named in WARN lines and exclude nothing.
+    const std::string unmatched = dir_.Write("unmatched.txt", "locus1\nLocus2\nlocus2_ref\n");
+    const auto again =
+        Cluster({"--skip-consensus", "--off-target-groups", unmatched}, dir_.File("again"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const std::string suffix :
+         {"_read_info.txt", "_passed_cluster_sequences.fasta", "_failed_cluster_sequences.fasta"}) {
+        EXPECT_EQ(Nuvora::BAM::testing::ReadFile(dir_.File("again" + suffix)),
+                  Nuvora::BAM::testing::ReadFile(dir_.File("skip" + suffix)))
+            << suffix;
+    }
+    EXPECT_NE(again.err.find("WARN -|- KivRunner -|- "), std::string::npos) << again.err;
+    for (const std::string name : {"Locus2", "locus2_ref"}) {
+        EXPECT_NE(again.err.find(" -|- Off-target group \"" + name + "\" listed in " + unmatched +
+                                 " is the group of no guide, so it excludes nothing (a group is "
+                                 "the part of a guide name after its first '|', or the whole "
+                                 "name without one; case counts).\n"),
+                  std::string::npos)
+            << again.err;
+    }
+    EXPECT_EQ(again.err.find("Off-target group \"locus1\""), std::string::npos) << again.err;
 }
 
 TEST_F(ClusterExampleTest, SameOutputsOnEveryRunAndAtAnyThreadCount)
@@ -140,14 +164,30 @@ TEST_F(ClusterExampleTest, SameOutputsOnEveryRunAndAtAnyThreadCount)
     ASSERT_EQ(Cluster({}, dir_.File("j1"), "1").status, 0);
     const auto expected = outputs("j1");
     EXPECT_FALSE(expected[1].empty());
+    // Read files without reads, as a demultiplexer writes them for a barcode
+    // that got none, have no index (none can be made) and change nothing.
+    const std::string empty = dir_.Write("empty.fastq", "");
+    const std::string nothing = dir_.Write("nothing.fastq", "");
+    Nuvora::BAM::testing::RunCommand("bgzip '" + nothing + "'");
+    dir_.Write("with-empty.fofn", Nuvora::BAM::testing::ReadFile(dir_.File("reads.fofn")) + empty +
+                                      "\n" + nothing + ".gz\n");
     // Each run is a process of its own, with its own start values.
-    for (const std::string threads : {"3", "8"}) {
+    for (const auto& [threads, list] : std::vector<std::pair<std::string, std::string>>{
+             {"3", "reads.fofn"}, {"8", "reads.fofn"}, {"4", "with-empty.fofn"}}) {
         const std::string prefix = "j" + threads;
-        const auto run = Cluster({}, dir_.File(prefix), threads);
+        const auto run = Cluster({}, dir_.File(prefix), threads, list);
         ASSERT_EQ(run.status, 0) << run.err;
         const auto texts = outputs(prefix);
         for (size_t i = 0; i < suffixes.size(); ++i) {
-            EXPECT_TRUE(texts[i] == expected[i]) << suffixes[i] << " differs at -j " << threads;
+            EXPECT_TRUE(texts[i] == expected[i])
+                << suffixes[i] << " differs at -j " << threads << " with " << list;
+        }
+        for (const std::string& file : {empty, nothing + ".gz"}) {
+            // At the default level only WARN lines are logged.
+            const std::string warning = " -|- Read file " + file + " holds no reads.\n";
+            EXPECT_EQ(run.err.find(warning) != std::string::npos, list == "with-empty.fofn")
+                << list << "\n"
+                << run.err;
         }
     }
 }
@@ -252,6 +292,10 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     // either name.
     fs::create_symlink("sample2.fastq", dir_.File("lnk.fastq"));
     const std::string linkedFofn = dir_.Write("linked.fofn", dir_.File("lnk.fastq") + "\n");
+    // A read file without reads needs no index, yet its index name is kept
+    // free all the same.
+    const std::string emptyFofn = dir_.Write(
+        "empty.fofn", dir_.File("sample3.fastq") + "\n" + dir_.Write("empty.fastq", "") + "\n");
     fs::create_directory(dir_.File("alias"));
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
@@ -299,6 +343,7 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
          {},
          "",
          linkedFofn},
+        {"empty.fastq.fai", "input file " + dir_.File("empty.fastq.fai"), "o", {}, "", emptyFofn},
         // The system, not the text, says where a name leads.
         {"../n_read_info.txt", "output file ../n_read_info.txt", "../n", {}, "", "", "gone"},
         {"../sample2.fastq.fai",

@@ -10,6 +10,7 @@
 #include "nuvora/cluster/GuideInfo.h"
 #include "nuvora/cluster/InputLists.h"
 #include "nuvora/cluster/KivSettings.h"
+#include "nuvora/cluster/OffTargetGroups.h"
 #include "nuvora/cluster/ReadAssigner.h"
 #include "nuvora/cluster/SequenceFiles.h"
 
@@ -54,6 +55,7 @@ int KivRunner(const CLI_v2::Results& results)
         NUVORA_LOG_ERROR << "No guide sequences found.";
         return 1;
     }
+    WarnUnmatchedOffTargetGroups(offTargetGroups, guides, settings.offTargetGroups);
 
     // Indexes and read formats the later phases need are checked now, not
     // after every read has been assigned.

@@ -662,4 +662,12 @@ TEST(KivRunnerTest, FastaReadFilesAreRefusedBeforeTheWorkUnlessConsensusIsSkippe
 
     run = RunCluster(fixture.dir, {"--skip-consensus", fixture.guides, reads, out});
     EXPECT_EQ(run.status, 0) << run.err;
+
+    // A FASTA read file without reads needs no index either.
+    const auto empty = fixture.dir.Write("empty.fasta", "");
+    const auto list = fixture.dir.Write("reads.fofn", reads + "\n" + empty + "\n");
+    run = RunCluster(fixture.dir, {"--skip-consensus", fixture.guides, list, out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(" -|- Read file " + empty + " holds no reads.\n"), std::string::npos)
+        << run.err;
 }

@@ -233,7 +233,7 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
     const std::string unknownModel = Nuvora::BAM::testing::WriteAlignmentFile(
         dir_, "model.bam",
         "@HD\tVN:1.6\tSO:coordinate\n@SQ\tSN:locusA\tLN:50000\n"
-        "@RG\tPM:SEQUEL\tID:rg1\tSM:s\n"
+        "@RG\tPM:TORVEX\tID:rg1\tSM:s\n"
         "read1\t0\tlocusA\t100\t60\t4M\t*\t0\t0\tACGT\t*\tRG:Z:rg1\n");
     // No sort order in the header: found while copying, named by the input.
     const std::string unsorted = Nuvora::BAM::testing::WriteAlignmentFile(
@@ -260,7 +260,7 @@ TEST_F(PigmorerRunnerTest, FailuresLeaveNoOutputUnderTheFinalName)
          "tovra pigmora ERROR: Duplicate read : \"r1\" in read info file: \"" + duplicate +
              "\", line 3\n"},
         {info, unknownModel, out,
-         "tovra pigmora ERROR: map::at: @RG ID \"rg1\" has PM \"SEQUEL\", none of ORBIS, VX, "
+         "tovra pigmora ERROR: map::at: @RG ID \"rg1\" has PM \"TORVEX\", none of ORBIS, VX, "
          "KAMBER, KAMBERII\n  file: " +
              unknownModel + "\n"},
         {info, unsorted, out,

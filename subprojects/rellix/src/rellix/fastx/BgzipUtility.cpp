@@ -36,5 +36,11 @@ FileCompression BgzipUtility::CompressionOf(BGZF& file)
     return static_cast<FileCompression>(bgzf_compression(&file));
 }
 
+bool BgzipUtility::HoldsNoData(BGZF& file)
+{
+    // -1 is the end of the data; a read error (-2) is left to the reader.
+    return bgzf_peek(&file) == -1;
+}
+
 }  // namespace BAM
 }  // namespace Nuvora

@@ -26,6 +26,12 @@ public:
 
     /// The compression of a file open for reading.
     static FileCompression CompressionOf(BGZF& file);
+
+    /// True when a file open for reading holds no data once decompressed: an
+    /// empty file, a BGZF file of end-of-file blocks alone, a gzip of
+    /// nothing. Reads no further than the first data it meets, which it
+    /// leaves unread.
+    static bool HoldsNoData(BGZF& file);
 };
 
 }  // namespace BAM

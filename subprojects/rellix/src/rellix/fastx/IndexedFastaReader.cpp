@@ -49,8 +49,12 @@ struct IndexedFastaReader::Private {
         // htslib loads a BGZF file's ".gzi" with the index and seeks through
         // it: it is checked against the file's blocks first. A missing one is
         // left to the load error below.
+        const BgzfHandle file = BgzipUtility::OpenForReading(fastaFilename);
+        // A file without records cannot be indexed (the index tools refuse
+        // an empty file) and needs no index: the reader holds no sequence.
+        if (BgzipUtility::HoldsNoData(*file)) return;
         std::optional<uint64_t> dataSize;
-        const FileCompression compression = BgzipUtility::CompressionOf(fastaFilename);
+        const FileCompression compression = BgzipUtility::CompressionOf(*file);
         if (compression == FileCompression::BGZF) {
             if (const auto gzi = GziIndex::Load(fastaFilename)) dataSize = gzi->DataSize();
         }
@@ -107,6 +111,12 @@ struct IndexedFastaReader::Private {
         return RemoveAllWhitespace(std::string(bases.get(), static_cast<size_t>(length)));
     }
 
+    /// The length of a sequence; -1 for a name the index does not hold.
+    int SequenceLength(const std::string& name) const
+    {
+        return index ? faidx_seq_len(index.get(), name.c_str()) : -1;
+    }
+
     /// The reader of record bounds, opened at the first fetch.
     RecordBoundsReader& Bounds() const
     {
@@ -116,6 +126,7 @@ struct IndexedFastaReader::Private {
 
     std::string fastaFilename;
     std::string faiFilename;
+    /// None for a file that holds no data.
     std::unique_ptr<faidx_t, FaiDestroyer> index;
     FaiIndex entries;
     mutable std::unique_ptr<RecordBoundsReader> bounds;
@@ -151,7 +162,7 @@ std::string IndexedFastaReader::Subsequence(const std::string& name, int32_t beg
     };
     if (begin < 0 || end < begin) d_->ThrowFetchError(region());
     if (begin == end) return {};
-    const int length = faidx_seq_len(d_->index.get(), name.c_str());
+    const int length = d_->SequenceLength(name);
     if (length < 0 || end > length) d_->ThrowFetchError(region());
     return d_->Fetch(name, begin, end, region());
 }
@@ -163,6 +174,7 @@ std::string IndexedFastaReader::Subsequence(const Data::GenomicInterval& interva
 
 std::string IndexedFastaReader::Subsequence(const char* region) const
 {
+    if (!d_->index) d_->ThrowFetchError(region);
     int sequenceId = -1;
     hts_pos_t begin = 0;
     hts_pos_t end = 0;
@@ -179,12 +191,13 @@ std::string IndexedFastaReader::Subsequence(const char* region) const
 
 void IndexedFastaReader::CheckRecordBounds() const
 {
+    if (d_->entries.Names().empty()) return;  // no record to check, no file to open
     d_->Bounds().CheckAll(d_->entries);
 }
 
 int32_t IndexedFastaReader::NumSequences() const
 {
-    return faidx_nseq(d_->index.get());
+    return d_->index ? faidx_nseq(d_->index.get()) : 0;
 }
 
 std::string IndexedFastaReader::Name(size_t row) const
@@ -211,7 +224,7 @@ std::vector<std::string> IndexedFastaReader::Names() const
 
 bool IndexedFastaReader::HasSequence(const std::string& name) const
 {
-    return faidx_has_seq(d_->index.get(), name.c_str()) != 0;
+    return d_->index && faidx_has_seq(d_->index.get(), name.c_str()) != 0;
 }
 
 void IndexedFastaReader::CheckListed(const std::string& name) const
@@ -221,7 +234,7 @@ void IndexedFastaReader::CheckListed(const std::string& name) const
 
 int32_t IndexedFastaReader::SequenceLength(const std::string& name) const
 {
-    const int length = faidx_seq_len(d_->index.get(), name.c_str());
+    const int length = d_->SequenceLength(name);
     if (length < 0) {
         throw std::runtime_error{
             "[rellix] indexed FASTA reader ERROR: could not determine sequence length of " +

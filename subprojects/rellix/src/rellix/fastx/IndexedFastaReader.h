@@ -15,7 +15,9 @@ namespace BAM {
 class BamRecord;
 
 /// Random access to the sequences of a FASTA file (plain, or BGZF with its
-/// ".gzi") through its existing ".fai" index; never builds an index.
+/// ".gzi") through its existing ".fai" index; never builds an index. A file
+/// that holds no data (empty, or compressed holding nothing) has no
+/// sequence and needs no index.
 ///
 /// Ranges are 0-based and half-open. A range that is negative, inverted or
 /// runs past the end of the sequence is refused rather than clamped.

@@ -125,6 +125,29 @@ TEST_F(IndexedFastaReaderTest, MissingIndexFailsAndBuildsNothing)
     EXPECT_FALSE(FileUtilities::Exists(unindexed + ".fai"));
 }
 
+TEST_F(IndexedFastaReaderTest, AFileThatHoldsNoDataNeedsNoIndexAndHoldsNoSequence)
+{
+    const std::string empty = dir.Write("empty.fa", "");
+    const std::string bgzfOfNothing = dir.Write("nothing.fa", "");
+    RunCommand("bgzip '" + bgzfOfNothing + "'");
+    for (const std::string& file : {empty, bgzfOfNothing + ".gz"}) {
+        const IndexedFastaReader reader{file};
+        EXPECT_EQ(reader.NumSequences(), 0) << file;
+        EXPECT_TRUE(reader.Names().empty()) << file;
+        EXPECT_FALSE(reader.HasSequence("chr1")) << file;
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { reader.SequenceLength("chr1"); }),
+                  "[rellix] indexed FASTA reader ERROR: could not determine sequence length of "
+                  "chr1\n  FASTA file: " +
+                      file);
+        EXPECT_THROW(reader.Subsequence("chr1", 0, 1), std::runtime_error) << file;
+        EXPECT_THROW(reader.Subsequence("chr1:1-2"), std::runtime_error) << file;
+        reader.CheckRecordBounds();
+        const IndexedFastaReader copy{reader};
+        EXPECT_EQ(copy.NumSequences(), 0) << file;
+        EXPECT_FALSE(FileUtilities::Exists(file + ".fai")) << file;
+    }
+}
+
 TEST_F(IndexedFastaReaderTest, CopiesAreIndependentReaders)
 {
     const IndexedFastaReader original{plain};

@@ -54,6 +54,7 @@ FastqRange IndexedFastqReader::Subsequence(const Data::GenomicInterval& interval
 
 void IndexedFastqReader::CheckRecordBounds() const
 {
+    if (impl_->Index().Names().empty()) return;  // no record to check, no file to open
     RecordBoundsReader{impl_->FastqFilename()}.CheckAll(impl_->Index());
 }
 

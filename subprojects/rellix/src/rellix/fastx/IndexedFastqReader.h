@@ -17,7 +17,8 @@ class BamRecord;
 
 /// Random access to the records of a FASTQ file by name, through its ".fai"
 /// index: plain text, or BGZF with its ".gzi". Plain gzip is refused with
-/// advice on converting it.
+/// advice on converting it. A file that holds no data (empty, or compressed
+/// holding nothing) has no record and needs no index.
 ///
 /// Every fetch reads one record from its indexed offset and returns one
 /// quality value per base, or throws.

@@ -4,6 +4,7 @@
 
 #include "rellix/fastx/BgzipUtility.h"
 #include "rellix/fastx/IndexedFastqBgzfReader.h"
+#include "rellix/fastx/IndexedFastqEmptyReader.h"
 #include "rellix/fastx/IndexedFastqTextReader.h"
 #include "rellix/files/FileExtensions.h"
 
@@ -41,6 +42,13 @@ IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename,
 {
 }
 
+IndexedFastqReaderImpl::IndexedFastqReaderImpl(std::string fastqFilename, bool restricted)
+    : fastqFilename_{std::move(fastqFilename)},
+      faiFilename_{fastqFilename_ + ".fai"},
+      restricted_{restricted}
+{
+}
+
 IndexedFastqReaderImpl::~IndexedFastqReaderImpl() = default;
 
 void IndexedFastqReaderImpl::CheckIndexFitsData(uint64_t dataSize) const
@@ -60,6 +68,10 @@ std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(const std::string& f
     // The handle that tells the compression is the one a BGZF reader reads
     // from; a plain file is read through its own stream.
     BgzfHandle file = BgzipUtility::OpenForReading(filename);
+    // A file without records cannot be indexed (the index tools refuse an
+    // empty file) and needs no index: its readers find no record in it.
+    if (BgzipUtility::HoldsNoData(*file))
+        return std::make_unique<IndexedFastqEmptyReader>(filename, only != nullptr);
     switch (BgzipUtility::CompressionOf(*file)) {
         case FileCompression::NONE:
             file.reset();

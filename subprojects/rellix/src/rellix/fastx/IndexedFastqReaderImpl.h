@@ -42,6 +42,10 @@ protected:
     /// entries of those names alone.
     IndexedFastqReaderImpl(std::string fastqFilename, const std::vector<std::string>* only);
 
+    /// For a file that holds no records: no index file is read and the
+    /// index stays empty.
+    IndexedFastqReaderImpl(std::string fastqFilename, bool restricted);
+
     /// Refuses an index whose entries reach outside the data (`dataSize`
     /// bytes once decompressed); the implementations call it once the file
     /// has opened, before any seek.
@@ -53,11 +57,12 @@ protected:
     FaiIndex index_;
 };
 
-/// The implementation for a file: plain text or BGZF. Throws
-/// std::runtime_error for a name without a FASTQ extension, for plain gzip
-/// (with advice on how to convert it) and for files that cannot be opened or
-/// lack their indexes. With `only`, the reader's index holds the entries of
-/// those names alone.
+/// The implementation for a file: plain text or BGZF, or, for a file that
+/// holds no data (BgzipUtility::HoldsNoData), one that needs no index and
+/// holds no record. Throws std::runtime_error for a name without a FASTQ
+/// extension, for plain gzip (with advice on how to convert it) and for
+/// files that cannot be opened or lack their indexes. With `only`, the
+/// reader's index holds the entries of those names alone.
 std::unique_ptr<IndexedFastqReaderImpl> MakeFastqReaderImpl(
     const std::string& filename, const std::vector<std::string>* only = nullptr);
 

@@ -150,6 +150,28 @@ TEST_F(IndexedFastqReaderTest, CompressionAndIndexErrors)
               "  file: /no/such/reads.txt");
 }
 
+TEST_F(IndexedFastqReaderTest, AFileThatHoldsNoDataNeedsNoIndexAndHoldsNoRecord)
+{
+    // The index tools refuse to index such a file; none of these has an
+    // index beside it.
+    const std::string empty = dir.Write("empty.fq", "");
+    const std::string bgzfOfNothing = dir.Write("nothing.fq", "");
+    RunCommand("bgzip '" + bgzfOfNothing + "'");
+    const std::string gzipOfNothing = dir.Write("nothing.fastq", "");
+    RunCommand("gzip '" + gzipOfNothing + "'");
+    for (const std::string& file : {empty, bgzfOfNothing + ".gz", gzipOfNothing + ".gz"}) {
+        IndexedFastqReader reader{file};
+        EXPECT_EQ(reader.NumSequences(), 0u) << file;
+        EXPECT_FALSE(reader.HasSequence("read1")) << file;
+        EXPECT_EQ(ErrorOf<std::runtime_error>([&] { reader.Subsequence("read1", 0, 1); }),
+                  "[rellix] FAI index ERROR: could not find entry for sequence name: read1")
+            << file;
+        const IndexedFastqReader copy{reader};
+        EXPECT_EQ(copy.NumSequences(), 0u) << file;
+        EXPECT_FALSE(std::filesystem::exists(file + ".fai")) << file;
+    }
+}
+
 TEST_F(IndexedFastqReaderTest, DamagedBgzfIsAnError)
 {
     const std::string bytes = ReadFile(bgzf);
