@@ -351,6 +351,7 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
         {{"--log-file", "/dev/stderr"}, "Empty line.\n"},
         {{"--log-file", appLog}, "Empty line.\n"},
         {{"--alarms", "/dev/fd/2"}, "Empty line.\n[\n    {"},
+        {{"--log-file", "/proc/self/fd/2", "--alarms", appLog}, "Empty line.\n[\n    {"},
         {{"--alarms", "/dev/full"},
          "Empty line.\ntovra cluster ERROR: could not write alarms file '/dev/full'\n  reason: " +
              std::string{std::strerror(ENOSPC)} +
