@@ -386,6 +386,37 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     EXPECT_EQ(both.err, "tovra cluster ERROR: log file x.log is the alarms file ./x.log\n");
     EXPECT_TRUE(dir_.Contents(runOwn) == before);
 
+    // A log or alarms file that standard error already appends to (a
+    // workflow's log of the steps before) is written through it: what it
+    // held stays, the run's lines follow. An alarms file that cannot be
+    // written says why.
+    const std::string appLog = dir_.File("app.log");
+    const std::string earlierLog = "earlier 1\nearlier 2\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> appended{
+        {{"--log-file", "/dev/stderr"}, "Empty line.\n"},
+        {{"--log-file", appLog}, "Empty line.\n"},
+        {{"--alarms", "/dev/fd/2"}, "Empty line.\n[\n    {"},
+        {{"--log-file", "/proc/self/fd/2", "--alarms", appLog}, "Empty line.\n[\n    {"},
+        {{"--alarms", "/dev/full"},
+         "Empty line.\ntovra cluster ERROR: could not write alarms file '/dev/full'\n  reason: " +
+             std::string{std::strerror(ENOSPC)} +
+             "\n  the run failed; its error is in the log only\n"},
+    };
+    for (const auto& [options, after] : appended) {
+        if (options.back() == "/dev/full" && !fs::exists("/dev/full")) continue;
+        std::ofstream{appLog} << earlierLog;
+        std::vector<std::string> args{"cluster", "--log-level", "INFO"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {guides, gapFofn, dir_.File("o")});
+        const auto run = Nuvora::Selvo::testing::RunTovraAppendingErrorTo(dir_, appLog, args);
+        EXPECT_EQ(run.status, 1) << options.back();
+        const std::string log = Nuvora::BAM::testing::ReadFile(appLog);
+        EXPECT_TRUE(log.starts_with(earlierLog + ">|> ")) << options.back() << "\n" << log;
+        EXPECT_NE(log.find(" -|- FATAL -|- "), std::string::npos) << log;
+        EXPECT_NE(log.find(after), std::string::npos) << options.back() << "\n" << log;
+        EXPECT_TRUE(dir_.Contents({"stdout.txt", "stderr.txt", "app.log"}) == before);
+    }
+
     // A file of its own still takes the log, early failures included.
     const auto run = Nuvora::Selvo::testing::RunTovra(
         dir_, {"cluster", "--log-file", dir_.File("run.log"), guides, fofn, dir_.File("o")});

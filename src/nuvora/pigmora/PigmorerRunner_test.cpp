@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -643,6 +645,44 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     EXPECT_EQ(ReadFile(dir_.File("stderr.txt")),
               "tovra pigmora ERROR: log file " + in + " is the input file stdin\n");
     EXPECT_TRUE(dir_.Contents(runOwn) == before);
+
+    // A log or alarms file that standard error already appends to (a
+    // workflow's log of the steps before) is written through it: what it
+    // held stays, the run's lines follow. An alarms file that cannot be
+    // written says why.
+    const std::string appLog = dir_.File("app.log");
+    const std::string earlierLog = "earlier 1\nearlier 2\n";
+    const std::string missing = dir_.File("missing.bam");
+    struct AppendedRow {
+        std::vector<std::string> options;
+        std::string input;
+        int status;
+        std::string ending;
+    };
+    const std::vector<AppendedRow> appended{
+        {{"--log-file", "/dev/stderr"}, in, 0, "Goodbye.\n\n"},
+        {{"--log-file", appLog}, in, 0, "Goodbye.\n\n"},
+        {{"--alarms", "/dev/full"},
+         missing,
+         1,
+         "tovra pigmora ERROR: could not write alarms file '/dev/full'\n  reason: " +
+             std::string{std::strerror(ENOSPC)} +
+             "\n  the run failed; its error is in the log only\n"},
+    };
+    for (const AppendedRow& row : appended) {
+        if (row.options.back() == "/dev/full" && !Exists("/dev/full")) continue;
+        std::ofstream{appLog} << earlierLog;
+        std::vector<std::string> args{"pigmora", "--log-level", "INFO"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.insert(args.end(), {info, row.input, out});
+        const TovraRun run = RunTovraAppendingErrorTo(dir_, appLog, args);
+        EXPECT_EQ(run.status, row.status) << row.options.back();
+        const std::string log = ReadFile(appLog);
+        EXPECT_TRUE(log.starts_with(earlierLog + ">|> ")) << row.options.back() << "\n" << log;
+        EXPECT_TRUE(log.ends_with(row.ending)) << row.options.back() << "\n" << log;
+    }
+    fs::remove(appLog);
+    EXPECT_TRUE(dir_.Contents(runOwn) == before);  // the same copy again
 
     // A file of its own still takes the log.
     ASSERT_EQ(Pigmora({"--log-file", dir_.File("run.log"), info, in, out}).status, 0);

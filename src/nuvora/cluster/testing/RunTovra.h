@@ -53,6 +53,16 @@ inline TovraRun RunTovra(const BAM::testing::TempDirectory& dir,
     return RunTovraAfter(dir, workingFolder.empty() ? "" : "cd '" + workingFolder + "' && ", args);
 }
 
+/// RunTovraAfter with the run's standard error appended to `file`
+/// ("2>>file"), as a workflow gathers the log of its steps; the captured
+/// standard error stays empty.
+inline TovraRun RunTovraAppendingErrorTo(const BAM::testing::TempDirectory& dir,
+                                         const std::string& file,
+                                         const std::vector<std::string>& args)
+{
+    return RunTovraAfter(dir, "sh -c 'exec \"$@\" 2>>\"$0\"' '" + file + "' ", args);
+}
+
 /// RunTovraAfter in a working folder that is gone: `folder` is made,
 /// entered and removed before the run starts, so that only ".." leads out.
 inline TovraRun RunTovraInRemovedFolder(const BAM::testing::TempDirectory& dir,

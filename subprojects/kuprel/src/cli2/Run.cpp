@@ -1,10 +1,11 @@
 #include "cli2/Run.h"
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "cli2/BuiltInOptions.h"
 #include "cli2/CommandLineParser.h"
@@ -13,6 +14,7 @@
 #include "logging/LogMessage.h"
 #include "utility/Alarm.h"
 #include "utility/AlarmException.h"
+#include "utility/NamedOutput.h"
 
 namespace Nuvora {
 namespace CLI_v2 {
@@ -79,49 +81,62 @@ void ReportLostLog(const std::string& appName, const std::string& logFile, int e
                  "written\n";
 }
 
-/// Calls the runner; an exception that leaves it is logged at FATAL,
-/// written as an alarm when an alarms file is named, and gives status 1.
-int CallRunner(const ResultsHandler& handler, const Results& results, const std::string& appName,
-               const std::string& alarmsPath)
-{
-    // A lambda, so that its failure line names "operator()".
-    const auto writeAlarm = [&alarmsPath](const Utility::Alarm& alarm) {
-        std::ofstream out{alarmsPath, std::ios::out | std::ios::trunc};
-        if (!out) {
-            Logging::LogMessage(runSource, __func__, 116, Logging::LogLevel::FATAL,
-                                Logging::Logger::Current())
-                << "Could not rewrite alarms JSON to " << alarmsPath;
-            return;
-        }
-        Utility::Alarm::WriteAlarms(out, {alarm});
-    };
+/// What the runner left: its status, and the alarm of its failure when the
+/// run is to write one.
+struct RunnerOutcome {
+    int status = 1;
+    std::optional<Utility::Alarm> alarm;
+};
 
+/// Calls the runner; an exception that leaves it is logged at FATAL, made
+/// into an alarm when `wantAlarm`, and gives status 1.
+RunnerOutcome CallRunner(const ResultsHandler& handler, const Results& results,
+                         const std::string& appName, bool wantAlarm)
+{
+    RunnerOutcome outcome;
     try {
-        return handler(results);
+        outcome.status = handler(results);
     } catch (const Utility::AlarmException& e) {
         Logging::LogMessage(e.SourceFilename(), e.FunctionName(), e.LineNumber(),
                             Logging::LogLevel::FATAL, Logging::Logger::Current())
             << appName << " ERROR: " << e.Message();
-        if (!alarmsPath.empty()) {
-            writeAlarm(
-                Utility::Alarm{e.Name(), e.Message(), e.Severity(), e.Info(), e.Exception()});
-        }
+        if (wantAlarm)
+            outcome.alarm.emplace(e.Name(), e.Message(), e.Severity(), e.Info(), e.Exception());
     } catch (const std::exception& e) {
         Logging::LogMessage(runSource, "Run", 132, Logging::LogLevel::FATAL,
                             Logging::Logger::Current())
             << appName << " ERROR: " << e.what();
-        if (!alarmsPath.empty()) {
-            writeAlarm(Utility::Alarm{appName, e.what(), "FATAL", "", "std::exception"});
-        }
+        if (wantAlarm) outcome.alarm.emplace(appName, e.what(), "FATAL", "", "std::exception");
     } catch (...) {
         Logging::LogMessage(runSource, "Run", 138, Logging::LogLevel::FATAL,
                             Logging::Logger::Current())
             << "caught unknown exception type";
-        if (!alarmsPath.empty()) {
-            writeAlarm(Utility::Alarm{appName, "", "FATAL", "", "unknown exception"});
-        }
+        if (wantAlarm) outcome.alarm.emplace(appName, "", "FATAL", "", "unknown exception");
     }
-    return 1;
+    return outcome;
+}
+
+/// Writes the alarms file holding `alarm`; false, said on standard error
+/// with the system's reason as for the log, when it cannot be opened or
+/// written. The JSON text is made first: an alarm that cannot be written as
+/// JSON throws before the file is touched.
+bool WriteAlarmsFile(const std::string& appName, const std::string& path,
+                     const Utility::Alarm& alarm)
+{
+    std::ostringstream text;
+    Utility::Alarm::WriteAlarms(text, {alarm});
+    Utility::NamedOutput file{path};
+    int error = file.OpenError();
+    if (file.IsOpen()) {
+        errno = 0;
+        file.Stream() << text.str() << std::flush;
+        if (file.Stream()) return true;
+        error = errno;
+    }
+    std::cerr << appName << " ERROR: could not write alarms file '" << path << "'";
+    if (error != 0) std::cerr << "\n  reason: " << std::strerror(error);
+    std::cerr << "\n  the run failed; its error is in the log only\n";
+    return false;
 }
 
 void PrintMultiToolHelp(const MultiToolInterface& multiTool)
@@ -171,16 +186,21 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
     Logging::Logger::Current(logger.get());
 
     if (passthrough) return handler(results);
-    const int status = CallRunner(handler, results, interface.ApplicationName(), alarmsPath);
+    const RunnerOutcome outcome =
+        CallRunner(handler, results, interface.ApplicationName(), !alarmsPath.empty());
+    // The log is complete before the alarm is written: the two may share a
+    // stream, and the failure's FATAL line comes first.
+    logger->Stop();
+    bool lost =
+        outcome.alarm && !WriteAlarmsFile(interface.ApplicationName(), alarmsPath, *outcome.alarm);
     // A log that lost lines is a failed run, even when the work succeeded:
     // the lines went to standard error, and so does the reason.
-    logger->Stop();
     if (logger->WriteFailed()) {
         ReportLostLog(interface.ApplicationName(), results.LogFile(), logger->WriteError(),
-                      status == 0);
-        return 1;
+                      outcome.status == 0);
+        lost = true;
     }
-    return status;
+    return lost ? 1 : outcome.status;
 }
 
 int Run(int argc, char* argv[], const Interface& interface, const ResultsHandler& handler)

@@ -18,13 +18,20 @@ namespace CLI_v2 {
 /// Otherwise the run's logger is made current (level from "log-level",
 /// target "log-file" or standard error), the runner is called and its value
 /// returned. An exception that leaves the runner is logged at FATAL as
-/// "<tool name> ERROR: <message>", written to the "alarms" file when one is
-/// named, and gives status 1; with "allow-exceptions-passthrough" it leaves
-/// Run instead. A "log-file" that cannot be opened is reported on standard
-/// error with status 1, and the runner is not called. So is, before either
-/// file is opened, a "log-file" or "alarms" file that is one of the run's
-/// files (Interface::RunFilesFinder) or the other of the two (see
-/// LogTargetClash): the file stays as it was.
+/// "<tool name> ERROR: <message>" and gives status 1; with
+/// "allow-exceptions-passthrough" it leaves Run instead. When an "alarms"
+/// file is named, the failure is written to it as an alarm once the log is
+/// complete. A log or alarms file that is the file of standard error or
+/// output is written through that stream, appended to
+/// (Utility::NamedOutput).
+///
+/// A "log-file" that cannot be opened is reported on standard error with
+/// status 1, and the runner is not called. So is, before either file is
+/// opened, a "log-file" or "alarms" file that is one of the run's files
+/// (Interface::RunFilesFinder) or the other of the two (see
+/// LogTargetClash): the file stays as it was. A log file that cannot be
+/// written, or an alarms file that cannot be opened or written, gives status
+/// 1 and the system's reason on standard error after the run.
 ///
 /// Exceptions raised before the runner (a malformed command line, too many
 /// or too few positional values, an invalid log level) and while a failure is being reported leave

@@ -28,7 +28,9 @@ std::optional<std::string> LogTargetClash(const std::string& logFile, const std:
 {
     if (!logFile.empty()) {
         if (auto clash = ClashWithRunFiles("log", logFile, files)) return clash;
-        if (!alarmsFile.empty() &&
+        // One file that a standard stream writes to takes both through that
+        // stream, appended in turn: neither empties the other.
+        if (!alarmsFile.empty() && !Utility::StandardStreamWritingTo(logFile) &&
             Utility::FileIdentity{logFile}.IsSameFileAs(Utility::FileIdentity{alarmsFile}))
             return "log file " + logFile + " is the alarms file " + alarmsFile;
     }

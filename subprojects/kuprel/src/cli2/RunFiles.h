@@ -30,9 +30,10 @@ using RunFilesFinder = std::function<RunFiles(const Results&)>;
 /// Why the run's log file or alarms file may not be opened: either is one
 /// of the run's files ("log file <name> is the input file <name>", "alarms
 /// file <name> is the output file <name>"), or the log file is the alarms
-/// file ("log file <name> is the alarms file <name>"); files compare as
-/// Utility::FileIdentity does. An empty name is no file. Nothing when both
-/// may be opened.
+/// file ("log file <name> is the alarms file <name>"), unless that file is
+/// one a standard stream writes to, which takes both through the stream
+/// (Utility::NamedOutput); files compare as Utility::FileIdentity does. An
+/// empty name is no file. Nothing when both may be opened.
 std::optional<std::string> LogTargetClash(const std::string& logFile, const std::string& alarmsFile,
                                           const RunFiles& files);
 

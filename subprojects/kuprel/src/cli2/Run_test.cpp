@@ -205,20 +205,25 @@ TEST_F(RunTest, AlarmsFileHoldsOneAlarm)
     EXPECT_FALSE(chosen.contains("info"));
 }
 
-TEST_F(RunTest, AlarmsPathInMissingDirectoryGivesSecondFatalLine)
+TEST_F(RunTest, AlarmsFileThatCannotBeWrittenIsReportedWithTheReason)
 {
-    const std::string path = Path("missing/out.json");
-    EXPECT_EQ(RunTool({"--alarms", path}, Throws), 1);
-    std::istringstream lines{err_.str()};
-    std::string first, second, rest;
-    std::getline(lines, first);
-    std::getline(lines, second);
-    EXPECT_FALSE(std::getline(lines, rest));
-    EXPECT_TRUE(std::regex_match(first, LogLine("FATAL", "Run", "test tool ERROR: boom")));
-    EXPECT_TRUE(std::regex_match(
-        second, LogLine("FATAL", "operator\\(\\)", "Could not rewrite alarms JSON to " + path)))
-        << second;
-    EXPECT_FALSE(std::filesystem::exists(path));
+    const std::vector<std::pair<std::string, int>> table{{Path("missing/out.json"), ENOENT},
+                                                         {"/dev/full", ENOSPC}};
+    for (const auto& [path, error] : table) {
+        if (error == ENOSPC && !std::filesystem::exists(path)) continue;  // no /dev/full here
+        // Reported after the log's last line, as a log file that cannot be
+        // written is.
+        err_.str("");
+        EXPECT_EQ(RunTool({"--alarms", path}, Throws), 1);
+        EXPECT_TRUE(std::regex_match(
+            err_.str(), LogLine("FATAL", "Run",
+                                "test tool ERROR: boom\n"
+                                "test tool ERROR: could not write alarms file '" +
+                                    path + "'\n  reason: " + std::strerror(error) +
+                                    "\n  the run failed; its error is in the log only\n")))
+            << err_.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
 TEST_F(RunTest, AlarmThatCannotBeWrittenLeavesRunAfterTheFatalLine)
@@ -229,6 +234,7 @@ TEST_F(RunTest, AlarmThatCannotBeWrittenLeavesRunAfterTheFatalLine)
     EXPECT_THROW(RunTool({"--alarms", Path("out.json")}, badText), nlohmann::json::type_error);
     EXPECT_TRUE(
         std::regex_match(err_.str(), LogLine("FATAL", "Run", "test tool ERROR: bad \xff byte\n")));
+    EXPECT_FALSE(std::filesystem::exists(Path("out.json")));  // the text fails before the file
 }
 
 TEST_F(RunTest, PassthroughLetsTheExceptionLeaveAfterQueuedLines)

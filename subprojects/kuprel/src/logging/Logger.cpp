@@ -58,9 +58,8 @@ Logger::Logger(std::ostream& out, const LogConfig& config)
 Logger::Logger(std::ostream& out, LogLevel level) : Logger{out, LogConfig{level}} {}
 
 Logger::Logger(const std::string& filename, const LogConfig& config)
-    : file_{filename, std::ios::out | std::ios::trunc},
-      openError_{file_.is_open() ? 0 : errno},
-      target_{&file_},
+    : file_{std::make_unique<Utility::NamedOutput>(filename)},
+      target_{&file_->Stream()},
       config_{config},
       writer_{&Logger::MessageWriter, this}
 {
@@ -107,7 +106,7 @@ Logger& Logger::Push(std::unique_ptr<LogEntry> entry)
 
 bool Logger::IsOpen() const
 {
-    return target_ != &file_ || file_.is_open();
+    return !file_ || file_->IsOpen();
 }
 
 void Logger::MessageWriter()
@@ -127,7 +126,7 @@ void Logger::MessageWriter()
         if (Handles(entry->level)) {
             // A full disk or a broken file: only a file can fall back. The
             // reason is kept before anything else can change errno.
-            if (!writeFailed_ && !WriteLine(*target_, entry->text.str()) && target_ == &file_) {
+            if (!writeFailed_ && !WriteLine(*target_, entry->text.str()) && file_) {
                 writeError_ = errno;
                 writeFailed_ = true;
             }

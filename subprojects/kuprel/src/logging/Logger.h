@@ -3,7 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -13,6 +12,7 @@
 
 #include "logging/LogConfig.h"
 #include "logging/LogLevel.h"
+#include "utility/NamedOutput.h"
 
 namespace Nuvora {
 namespace Logging {
@@ -39,8 +39,10 @@ public:
     Logger(std::ostream& out, const LogConfig& config);
     Logger(std::ostream& out, LogLevel level);
 
-    /// Logs to the file `filename`, truncated or created. A file that cannot
-    /// be opened is not reported here: its lines are lost (see IsOpen).
+    /// Logs to the file `filename`, truncated or created; to the standard
+    /// stream that already writes to it, appending, when it is that stream's
+    /// file (Utility::NamedOutput). A file that cannot be opened is not
+    /// reported here: its lines are lost (see IsOpen).
     Logger(const std::string& filename, const LogConfig& config);
     Logger(const std::string& filename, LogLevel level);
 
@@ -79,7 +81,7 @@ public:
 
     /// Why the file could not be opened: the system's error number (errno)
     /// of the failed open; 0 when it opened, or for a stream logger.
-    int OpenError() const noexcept { return openError_; }
+    int OpenError() const noexcept { return file_ ? file_->OpenError() : 0; }
 
     const LogConfig& Config() const noexcept { return config_; }
 
@@ -95,8 +97,7 @@ public:
 private:
     void MessageWriter();
 
-    std::ofstream file_;
-    int openError_ = 0;
+    std::unique_ptr<Utility::NamedOutput> file_;  ///< the log file of a logger made on a name
     std::ostream* target_;
     const LogConfig config_;
     std::mutex mutex_;

@@ -100,6 +100,15 @@ std::vector<std::string> IndexedNamesOf(const std::string& name)
     return {name, std::move(linked)};
 }
 
+std::optional<int> StandardStreamWritingTo(const std::string& name)
+{
+    const FileIdentity file{name};
+    for (const int stream : {STDERR_FILENO, STDOUT_FILENO}) {
+        if (file.IsSameFileAs(FileIdentity{"-", stream})) return stream;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> FileIdentity::FirstSameFileIn(const std::vector<std::string>& names,
                                                          int dashStream) const
 {

@@ -69,6 +69,14 @@ std::string LinkedFileName(const std::string& name);
 /// and, when it is a link, the file its links lead to (LinkedFileName).
 std::vector<std::string> IndexedNamesOf(const std::string& name);
 
+/// The standard stream, error (STDERR_FILENO) before output
+/// (STDOUT_FILENO), whose open file `name` leads to (FileIdentity): a run
+/// that writes to that file must write through the stream, appending, or it
+/// would empty what the stream already holds ("/dev/stderr", "/dev/fd/2",
+/// or the file by its own name while "2>>file" appends to it). Nothing when
+/// `name` is neither's file, or the stream is a terminal or another device.
+std::optional<int> StandardStreamWritingTo(const std::string& name);
+
 /// A run's names with the files they lead to, each found once, so that many
 /// names can be compared with them at the cost of one look-up each.
 class NamedFileIdentities {
