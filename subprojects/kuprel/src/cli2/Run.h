@@ -24,7 +24,9 @@ namespace CLI_v2 {
 /// error with status 1, and the runner is not called. So is, before either
 /// file is opened, a "log-file" or "alarms" file that is one of the run's
 /// files (Interface::RunFilesFinder) or the other of the two (see
-/// LogTargetClash): the file stays as it was.
+/// LogTargetClash): the file stays as it was. The run's files are found
+/// once, before the log is opened, and handed to the runner in the results
+/// (Results::FoundRunFiles).
 ///
 /// Exceptions raised before the runner (a malformed command line, too many
 /// or too few positional values, an invalid log level) and while a failure is being reported leave
