@@ -98,7 +98,7 @@ ListReading ReadListFile(const std::string& path);
 /// The entries of a list, one per line; a line may end in CR LF. An entry may
 /// be neither empty nor contain a blank or a NUL byte; tabs stay part of it.
 /// An entry longer than kReadInfoFieldLimit (no path or name is) is refused
-/// as it is read, without reading the rest of its line. An error names the
+/// as it is read, without holding the rest of its line. An error names the
 /// line ("reads.fofn, line 3: Empty line.", "reads.fofn, line 2: the line
 /// holds a NUL byte"; without a list name just "line 3: ...") and quotes at
 /// most the first 200 bytes of outside text.
