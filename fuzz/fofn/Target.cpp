@@ -60,7 +60,7 @@ void ReadGuides(const std::string& name, const std::string& text, const std::str
             Fuzz::WriteScratchFile(name + ".fai", fai);
         }
         const std::string list = Fuzz::WriteScratchFile("guides.fofn", file + "\n");
-        Selvo::GetGuideInfo(list, kmerSize, noHpc);
+        Selvo::GetGuideInfo(Selvo::InputFiles{list}, kmerSize, noHpc);
     } catch (const std::exception&) {
     }
 }
@@ -78,12 +78,13 @@ void CheckInputs(const std::string& listText, bool consensus)
     }
     Fuzz::WriteScratchFile("inputs.fofn", listText);
     Fuzz::InScratchFolder([&] {
-        Try([] { Selvo::CheckInputFiles("inputs.fofn", "Read"); });
-        Try([&] { Selvo::CheckIndexedReadFiles("inputs.fofn", consensus); });
-        Try([] {
+        const Selvo::InputFiles inputs{"inputs.fofn"};
+        Try([&] { Selvo::CheckInputFiles(inputs, "Read"); });
+        Try([&] { Selvo::CheckIndexedReadFiles(inputs, consensus); });
+        Try([&] {
             Selvo::KivSettings settings;
-            settings.guideInput = "inputs.fofn";
-            settings.readInput = "inputs.fofn";
+            settings.guideInput = inputs;
+            settings.readInput = inputs;
             settings.offTargetGroups = "inputs.fofn";
             settings.prefix = "out";
             Selvo::CheckOutputsAreNoInputs(settings);

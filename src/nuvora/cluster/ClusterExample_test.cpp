@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +299,15 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     const std::string emptyFofn = dir_.Write(
         "empty.fofn", dir_.File("sample3.fastq") + "\n" + dir_.Write("empty.fastq", "") + "\n");
     fs::create_directory(dir_.File("alias"));
+    // A listed "-" is the file of that name, not the standard input.
+    fs::copy_file(kData / "sample2.fastq", dir_.File("-"));
+    const std::string dashFofn = dir_.Write("dash.fofn", "-\n");
+    // The system reads a listed name up to a NUL byte.
+    const std::string nul(1, '\0');
+    const std::string nulFofn = dir_.Write("nul.fofn", dir_.File("sample2.fastq") + nul + "\n");
+    const std::string longNulFofn =
+        dir_.Write("long.fofn", dir_.File("sample2.fastq") + nul + std::string(5000, 'x') + "\n");
+    const std::string nulGuides = dir_.Write("nulguides.fofn", guides + nul + "\n");
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
 
@@ -344,6 +355,11 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
          "",
          linkedFofn},
         {"empty.fastq.fai", "input file " + dir_.File("empty.fastq.fai"), "o", {}, "", emptyFofn},
+        {"./-", "input file -", "o", {}, "", dashFofn},
+        {"./-.fai", "input file -.fai", "o", {}, "", dashFofn},
+        {"sample2.fastq.fai", "input file " + dir_.File("sample2.fastq.fai"), "o", {}, "", nulFofn},
+        {"sample2.fastq", "input file " + dir_.File("sample2.fastq"), "o", {}, "", longNulFofn},
+        {"guides.fasta.fai", "input file " + guides + ".fai", "o", {}, nulGuides},
         // The system, not the text, says where a name leads.
         {"../n_read_info.txt", "output file ../n_read_info.txt", "../n", {}, "", "", "gone"},
         {"../sample2.fastq.fai",
@@ -423,6 +439,62 @@ TEST_F(ClusterExampleTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(Nuvora::BAM::testing::ReadFile(dir_.File("run.log")).find("sample1.fastq.gz.gzi"),
               std::string::npos);
+}
+
+TEST_F(ClusterExampleTest, EachListIsReadOnceAndNamesTheFilesTheSystemOpens)
+{
+    const std::vector<std::string> suffixes{"_read_info.txt", "_passed_cluster_sequences.fasta",
+                                            "_failed_cluster_sequences.fasta"};
+    const auto outputs = [&](const std::string& prefix) {
+        std::string texts;
+        for (const auto& suffix : suffixes)
+            texts += Nuvora::BAM::testing::ReadFile(dir_.File(prefix + suffix)) + "\n--\n";
+        return texts;
+    };
+    ASSERT_EQ(Cluster({}, dir_.File("plain")).status, 0);
+    const std::string guides = (kData / "guides.fasta").string();
+    const auto shell = [&](const std::string& command) {
+        const int status = std::system(("cd '" + dir_.Path().string() + "' && " + command).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string tovra = std::string{"timeout 300 '"} + TOVRA_BINARY + "' cluster ";
+
+    // A named pipe as the read list: written once, read once.
+    ASSERT_EQ(::mkfifo(dir_.File("f.fofn").c_str(), 0644), 0);
+    EXPECT_EQ(shell("(timeout 300 sh -c 'cat reads.fofn >f.fofn' &) && " + tovra + "-j 4 '" +
+                    guides + "' f.fofn pipe 2>pipe.err"),
+              0)
+        << Nuvora::BAM::testing::ReadFile(dir_.File("pipe.err"));
+    EXPECT_TRUE(outputs("pipe") == outputs("plain"));
+
+    // A listed "-" is the file of that name: the standard input, which the
+    // run does not read, may be the log file. No reader takes the name.
+    fs::copy_file(kData / "sample3.fastq", dir_.File("-"));
+    dir_.Write("dash.fofn", "-\n");
+    dir_.Write("u.log", "earlier");
+    EXPECT_EQ(shell(tovra + "--log-file u.log '" + guides + "' dash.fofn dash <u.log 2>dash.err"),
+              1);
+    EXPECT_EQ(Nuvora::BAM::testing::ReadFile(dir_.File("dash.err")), "");
+    EXPECT_NE(
+        Nuvora::BAM::testing::ReadFile(dir_.File("u.log"))
+            .find("tovra cluster ERROR: dash.fofn, line 1: [rellix] FASTQ reader ERROR: not a "
+                  "recognized FASTQ extension:\n  file: -\n"),
+        std::string::npos)
+        << Nuvora::BAM::testing::ReadFile(dir_.File("u.log"));
+
+    // A line with a NUL byte is refused with its line; its file's index stays as it was.
+    const std::string reads = dir_.File("s3.fastq");
+    fs::copy_file(kData / "sample3.fastq", reads);
+    fs::copy_file(kData / "sample3.fastq.fai", reads + ".fai");
+    const std::string index = Nuvora::BAM::testing::ReadFile(reads + ".fai");
+    dir_.Write("nul.fofn", reads + "\n" + reads + std::string(1, '\0') + "\n");
+    EXPECT_EQ(shell(tovra + "--log-file nul.log '" + guides + "' nul.fofn nul 2>nul.err"), 1);
+    EXPECT_NE(Nuvora::BAM::testing::ReadFile(dir_.File("nul.log"))
+                  .find("tovra cluster ERROR: nul.fofn, line 2: the line holds a NUL byte"),
+              std::string::npos)
+        << Nuvora::BAM::testing::ReadFile(dir_.File("nul.log"));
+    EXPECT_EQ(Nuvora::BAM::testing::ReadFile(reads + ".fai"), index);
+    EXPECT_FALSE(fs::exists(dir_.File("nul_read_info.txt")));
 }
 
 TEST_F(ClusterExampleTest, ALogPipeWhoseReaderIsGoneEndsTheRunAndLeavesTheEarlierSet)

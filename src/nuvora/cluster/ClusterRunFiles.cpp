@@ -35,21 +35,21 @@ void AddListedFile(const std::string& file, std::vector<std::string>& names)
 }
 
 /// An argument and every file it names, each line of a list whatever else
-/// is wrong with the list (NamedInputFiles): a bad line must not hide the
+/// is wrong with the list (InputFiles::Named): a bad line must not hide the
 /// others, one of which may be what the log or alarms file names.
-void AddFilesOf(const std::string& argument, std::vector<std::string>& names)
+void AddFilesOf(const InputFiles& input, std::vector<std::string>& names)
 {
-    names.push_back(argument);
-    for (const std::string& file : NamedInputFiles(argument)) AddListedFile(file, names);
+    names.push_back(input.Argument());
+    for (const std::string& file : input.Named()) AddListedFile(file, names);
 }
 
 /// The guide groups of the records of every guide file, as far as each can
 /// be read. Only regular files are read: the data of a pipe would be gone
 /// before the run reads it.
-std::set<std::string> GuideGroups(const std::string& guideInput)
+std::set<std::string> GuideGroups(const InputFiles& guideInput)
 {
     std::set<std::string> groups;
-    for (const std::string& file : NamedInputFiles(guideInput)) {
+    for (const std::string& file : guideInput.Named()) {
         struct stat info {};
         if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         try {
@@ -68,7 +68,7 @@ void AddGraphFiles(const KivSettings& settings, std::vector<std::string>& output
 {
     if (!WritesLocusGraphs(settings)) return;
     const std::set<std::string> groups = GuideGroups(settings.guideInput);
-    for (const std::string& file : NamedInputFiles(settings.readInput)) {
+    for (const std::string& file : settings.readInput.Named()) {
         for (const std::string& group : groups) outputs.push_back(DotFileName(file, group));
     }
 }
@@ -97,8 +97,11 @@ CLI_v2::RunFiles ClusterRunFiles(const KivSettings& settings)
 CLI_v2::RunFiles ClusterRunFiles(const CLI_v2::Results& results)
 {
     KivSettings settings;
-    settings.guideInput = results[ClusterOptions::GuideInput];
-    settings.readInput = results[ClusterOptions::ReadInput];
+    const std::string& guideInput = results[ClusterOptions::GuideInput];
+    const std::string& readInput = results[ClusterOptions::ReadInput];
+    settings.guideInput = InputFiles{guideInput};
+    // One list given as both inputs is read once too.
+    settings.readInput = readInput == guideInput ? settings.guideInput : InputFiles{readInput};
     settings.prefix = results[ClusterOptions::Prefix];
     settings.offTargetGroups = static_cast<std::string>(results[ClusterOptions::OffTargetGroups]);
     try {
@@ -106,7 +109,9 @@ CLI_v2::RunFiles ClusterRunFiles(const CLI_v2::Results& results)
     } catch (const std::exception&) {
         // A level that does not read stops the run before its logger exists.
     }
-    return ClusterRunFiles(settings);
+    CLI_v2::RunFiles files = ClusterRunFiles(settings);
+    files.readings = std::vector<InputFiles>{settings.guideInput, settings.readInput};
+    return files;
 }
 
 void CheckOutputsAreNoInputs(const KivSettings& settings)

@@ -12,7 +12,7 @@ namespace Selvo {
 
 /// The inputs of a cluster run: the guide and read arguments; the files
 /// they name, every line of a list whether or not the list is valid
-/// (NamedInputFiles), each with the index names the readers take for it
+/// (InputFiles::Named), each with the index names the readers take for it
 /// (".fai", ".gzi") and for the file its links lead to
 /// (Utility::LinkedFileName), whether or not they exist; and the off-target
 /// group list. Never throws: an argument whose list cannot be read is there
@@ -30,7 +30,9 @@ CLI_v2::RunFiles ClusterRunFiles(const KivSettings& settings);
 
 /// The same from the command line as given (the interface's
 /// RunFilesFinder): only the input, prefix, off-target and log level values
-/// are read, none of the options that KivSettings checks.
+/// are read, none of the options that KivSettings checks. The guide and
+/// read inputs are read here, once for the run, and handed on in the
+/// readings (a std::vector<InputFiles>) for KivSettings to take.
 CLI_v2::RunFiles ClusterRunFiles(const CLI_v2::Results& results);
 
 /// Refuses, before any work, an output file of the run, a graph file

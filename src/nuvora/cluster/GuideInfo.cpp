@@ -113,7 +113,7 @@ void WarnGuidesWithoutUniqueKmers(const GuideInfo& guides)
 
 }  // namespace
 
-int32_t CountGuideSequences(const std::string& guideInput)
+int32_t CountGuideSequences(const InputFiles& guideInput)
 {
     int32_t count = 0;
     ForEachInputFile(guideInput,
@@ -128,7 +128,7 @@ namespace {
 /// (after homopolymer compression with noHpc). Returns the names with their
 /// numbers; two records of one name are refused.
 template <typename Visit>
-std::unordered_map<std::string, int32_t> ForEachGuide(const std::string& guideInput, bool noHpc,
+std::unordered_map<std::string, int32_t> ForEachGuide(const InputFiles& guideInput, bool noHpc,
                                                       uint8_t kmerSize, Visit&& visit)
 {
     const Tessel::KmerParser parser{kmerSize};
@@ -182,7 +182,7 @@ constexpr int32_t kSharedKmer = 0;
 /// The table is filled at a load factor of up to 0.75 rather than the map's
 /// usual 0.5: the largest table then fits in half the buckets, which halves
 /// the peak while it grows, and robin-hood probing stays short at that load.
-KmerToGuideMap UniqueGuideKmers(const std::string& guideInput, bool noHpc, uint8_t kmerSize,
+KmerToGuideMap UniqueGuideKmers(const InputFiles& guideInput, bool noHpc, uint8_t kmerSize,
                                 std::unordered_map<std::string, int32_t>& names)
 {
     KmerToGuideMap table;
@@ -209,7 +209,7 @@ KmerToGuideMap UniqueGuideKmers(const std::string& guideInput, bool noHpc, uint8
 
 }  // namespace
 
-std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guideInput,
+std::unordered_map<std::string, int32_t> GraphProcessing(const InputFiles& guideInput,
                                                          Tessel::DBGraph& graph, bool noHpc,
                                                          uint8_t kmerSize, uint64_t threshold,
                                                          bool removeAbove)
@@ -223,7 +223,7 @@ std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guid
     return names;
 }
 
-GuideInfo GetGuideInfo(const std::string& guideInput, uint8_t kmerSize, bool noHpc)
+GuideInfo GetGuideInfo(const InputFiles& guideInput, uint8_t kmerSize, bool noHpc)
 {
     const int32_t count = CountGuideSequences(guideInput);
     GuideInfo guides;

@@ -6,6 +6,7 @@
 
 #include <tsl/robin_map.h>
 
+#include "nuvora/cluster/InputFiles.h"
 #include "tessel/Kmer.h"
 
 namespace Nuvora {
@@ -44,19 +45,19 @@ struct GuideInfo {
 /// k-mers kept are those GraphProcessing leaves in a graph filtered with
 /// (1, true), but the table is built directly: memory grows with the guides'
 /// k-mers, not with k-mers times guides.
-GuideInfo GetGuideInfo(const std::string& guideInput, uint8_t kmerSize, bool noHpc);
+GuideInfo GetGuideInfo(const InputFiles& guideInput, uint8_t kmerSize, bool noHpc);
 
 /// Adds every guide record to the graph as read number g (1, 2, ... in
 /// reading order), then removes nodes by read count (threshold, removeAbove).
 /// Returns the record names with their numbers. Two records of one name are
 /// refused: reads could not tell their guides apart.
-std::unordered_map<std::string, int32_t> GraphProcessing(const std::string& guideInput,
+std::unordered_map<std::string, int32_t> GraphProcessing(const InputFiles& guideInput,
                                                          Tessel::DBGraph& graph, bool noHpc,
                                                          uint8_t kmerSize, uint64_t threshold,
                                                          bool removeAbove);
 
 /// Number of guide records as the FAI indexes of the guide files list them.
-int32_t CountGuideSequences(const std::string& guideInput);
+int32_t CountGuideSequences(const InputFiles& guideInput);
 
 }  // namespace Selvo
 }  // namespace Nuvora

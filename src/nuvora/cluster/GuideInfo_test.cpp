@@ -39,7 +39,7 @@ GuideInfo Guides(const std::string& input, uint8_t k, bool noHpc, std::string* l
         Logger logger{out, LogLevel::INFO};
         Logger::Current(&logger);
         try {
-            guides = GetGuideInfo(input, k, noHpc);
+            guides = GetGuideInfo(InputFiles{input}, k, noHpc);
         } catch (...) {
             Logger::Current(&Logger::Default());
             throw;
@@ -138,7 +138,7 @@ TEST(GuideInfoTest, KeepsWhatTheFilteredGuideGraphKeeps)
     const auto fasta = WriteIndexedFasta(dir, "guides.fasta", records);
     for (const bool noHpc : {false, true}) {
         Nuvora::Tessel::DBGraph graph{9, 6};
-        GraphProcessing(fasta, graph, noHpc, 9, 1, true);
+        GraphProcessing(InputFiles{fasta}, graph, noHpc, 9, 1, true);
         KmerToGuideMap expected;
         for (const auto& [value, node] : graph.Nodes()) {
             expected.emplace(value, static_cast<int32_t>(node.FirstReadId()));

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "logging/LogMessage.h"
+#include "nuvora/cluster/InputFiles.h"
 #include "nuvora/cluster/ReadInfoField.h"
 #include "rellix/files/FileExtensions.h"
 #include "utility/BoundedLineReader.h"
@@ -110,9 +112,32 @@ void DropCarriageReturn(std::string& line)
     if (line.ends_with('\r')) line.pop_back();
 }
 
-bool IsSequenceFileName(const std::string& path)
+/// Why a list line is no entry; nothing when it is one. `tooLong`: the line
+/// was cut at the reader's bound.
+std::optional<std::string> LineProblem(const std::string& line, bool tooLong)
 {
-    return EndsWithAny(path, {"fasta", "fa", "fastq", "fq"});
+    // The system reads a name up to a NUL byte, a list reader past it: the
+    // two would not name one file.
+    if (line.find('\0') != std::string::npos) return "the line holds a NUL byte";
+    if (tooLong || line.size() > kReadInfoFieldLimit) {
+        return "longer than " + std::to_string(kReadInfoFieldLimit) +
+               " bytes, more than any file path or group name: " + Quoted(line);
+    }
+    if (line.empty()) return "Empty line.";
+    if (line.find(' ') != std::string::npos) return "Unexpected whitespace: " + Quoted(line);
+    return std::nullopt;
+}
+
+/// Adds the file a list line names as the system reads the name, up to a
+/// NUL byte, whatever else is wrong with the line; a line cut at the
+/// reader's bound names one only through such a byte, and an empty name
+/// none.
+void AddNamedFile(const std::string& line, bool tooLong, std::vector<std::string>& names)
+{
+    const size_t nul = line.find('\0');
+    if (tooLong && nul == std::string::npos) return;
+    std::string name = line.substr(0, nul);
+    if (!name.empty() && name.size() <= kReadInfoFieldLimit) names.push_back(std::move(name));
 }
 
 /// The system's error for opening the path for reading; 0 when it opens.
@@ -146,6 +171,11 @@ std::string ListedNameHint(const std::string& path, const std::string& listName,
 
 }  // namespace
 
+bool IsSequenceFileName(const std::string& path)
+{
+    return EndsWithAny(path, {"fasta", "fa", "fastq", "fq"});
+}
+
 bool IsFileList(const std::string& input)
 {
     return !IsSequenceFileName(input) && input.ends_with("fofn");
@@ -158,43 +188,23 @@ std::string ListEntryPlace(const std::string& listName, size_t index)
 
 std::vector<std::string> ExpandInputFiles(const std::string& path)
 {
-    if (IsSequenceFileName(path)) return {path};
-    if (!IsFileList(path))
-        throw std::runtime_error("Unsupported file extension seen, `fofn` expected: " +
-                                 Quoted(path));
-    auto files = ReadFileList(path);
-    CheckFilesReadable(files, path);
-    return files;
+    return InputFiles{path}.Files();
 }
 
 std::vector<std::string> NamedInputFiles(const std::string& path)
 {
-    if (IsSequenceFileName(path)) return {path};
-    std::vector<std::string> names;
-    if (!IsFileList(path) || IsDirectory(path)) return names;
-    std::ifstream file{path};
-    if (!file) return names;
-    Utility::BoundedLineReader lines{file, kReadInfoFieldLimit + 1};
-    for (std::string line; lines.Next(line);) {
-        if (lines.TooLong()) {
-            lines.SkipRestOfLine();
-            continue;
-        }
-        DropCarriageReturn(line);
-        if (!line.empty() && line.size() <= kReadInfoFieldLimit) names.push_back(std::move(line));
-    }
-    return names;
+    return InputFiles{path}.Named();
 }
 
-void CheckInputFiles(const std::string& input, const std::string& kind)
+void CheckInputFiles(const InputFiles& input, const std::string& kind)
 {
-    const auto files = ExpandInputFiles(input);
+    const auto files = input.Files();
     if (files.empty()) {
         NUVORA_LOG_AS("KivRunner", Logging::LogLevel::WARN)
-            << kind << " input list " << Quoted(input) << " lists no file.";
+            << kind << " input list " << Quoted(input.Argument()) << " lists no file.";
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        AtInputFile(input, i, [&] {
+        AtInputFile(input.Argument(), i, [&] {
             CheckPathCharacters(files[i], kind);
             if (kind == "Guide") CheckGuideFileName(files[i]);
         });
@@ -203,34 +213,59 @@ void CheckInputFiles(const std::string& input, const std::string& kind)
 
 std::vector<std::string> ReadFileList(const std::string& path)
 {
-    if (path.empty()) throw std::runtime_error("No file provided.");
+    ListReading list = ReadListFile(path);
+    if (list.error) throw std::runtime_error(*list.error);
+    return std::move(list.entries);
+}
+
+ListReading ReadListFile(const std::string& path)
+{
+    ListReading list;
+    if (path.empty()) {
+        list.error = "No file provided.";
+        return list;
+    }
     // A directory opens as an empty stream: without this it would list nothing.
-    if (IsDirectory(path))
-        throw std::runtime_error("Cannot open file: " + Quoted(path) + " is a directory.");
+    if (IsDirectory(path)) {
+        list.error = "Cannot open file: " + Quoted(path) + " is a directory.";
+        return list;
+    }
     std::ifstream file{path};
-    if (!file) throw std::runtime_error("Cannot open file: " + Quoted(path));
-    return ReadFofnLines(file, path);
+    if (!file) {
+        list.error = "Cannot open file: " + Quoted(path);
+        return list;
+    }
+    return ReadList(file, path);
 }
 
 std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName)
 {
-    std::vector<std::string> entries;
+    ListReading list = ReadList(in, listName);
+    if (list.error) throw std::runtime_error(*list.error);
+    return std::move(list.entries);
+}
+
+ListReading ReadList(std::istream& in, const std::string& listName)
+{
+    ListReading list;
     // Room for the longest entry and the carriage return of a CR LF line end.
     Utility::BoundedLineReader lines{in, kReadInfoFieldLimit + 1};
+    size_t number = 0;
     for (std::string line; lines.Next(line);) {
-        const auto where = [&] { return LineOf(listName, entries.size() + 1); };
-        if (!lines.TooLong()) DropCarriageReturn(line);
-        if (lines.TooLong() || line.size() > kReadInfoFieldLimit) {
-            throw std::runtime_error(
-                where() + "longer than " + std::to_string(kReadInfoFieldLimit) +
-                " bytes, more than any file path or group name: " + Quoted(line));
-        }
-        if (line.empty()) throw std::runtime_error(where() + "Empty line.");
-        if (line.find(' ') != std::string::npos)
-            throw std::runtime_error(where() + "Unexpected whitespace: " + Quoted(line));
-        entries.push_back(std::move(line));
+        ++number;
+        const bool tooLong = lines.TooLong();
+        if (tooLong)
+            lines.SkipRestOfLine();
+        else
+            DropCarriageReturn(line);
+        AddNamedFile(line, tooLong, list.names);
+        if (list.error) continue;
+        if (auto problem = LineProblem(line, tooLong))
+            list.error = LineOf(listName, number) + *problem;
+        else
+            list.entries.push_back(std::move(line));
     }
-    return entries;
+    return list;
 }
 
 void CheckFilesReadable(const std::vector<std::string>& paths, const std::string& listName)

@@ -3,29 +3,28 @@
 #include <exception>
 #include <istream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "nuvora/cluster/InputFiles.h"
+
 namespace Nuvora {
 namespace Selvo {
 
-/// The files named by a guide-input or read-input argument: the argument
-/// itself when it ends in "fasta", "fa", "fastq" or "fq" (not opened here),
-/// the checked entries of the list file when it ends in "fofn". Suffixes are
-/// case-sensitive and need no dot, so "reads.fq.gz" is only accepted inside
-/// a list file.
+/// The files named by a guide-input or read-input argument, from a reading
+/// of its own (InputFiles::Files).
 std::vector<std::string> ExpandInputFiles(const std::string& path);
 
 /// The files a guide-input or read-input argument names, whatever else is
-/// wrong with it, for telling the files of a run before its checks: the
-/// argument itself when ExpandInputFiles takes it so, every line of a list
-/// as ReadFofnLines takes it (a carriage return before the newline dropped),
-/// whether or not the list is valid, but for empty lines and lines longer
-/// than any path. None for a list that cannot be read or another name. Does
-/// not throw on bad input.
+/// wrong with it, from a reading of its own (InputFiles::Named).
 std::vector<std::string> NamedInputFiles(const std::string& path);
+
+/// Whether a guide-input or read-input argument names a sequence file: it
+/// ends in "fasta", "fa", "fastq" or "fq" (case-sensitive, no dot needed).
+bool IsSequenceFileName(const std::string& input);
 
 /// Whether a guide-input or read-input argument names a list file (it ends
 /// in "fofn" and in none of the sequence file endings).
@@ -54,13 +53,14 @@ decltype(auto) AtInputFile(const std::string& input, size_t index, Work&& work)
     }
 }
 
-/// Calls visit(file) for every file of a guide-input or read-input argument,
-/// in order, each under AtInputFile.
+/// Calls visit(file) for every file of a guide-input or read-input argument
+/// (InputFiles::Files), in order, each under AtInputFile.
 template <typename Visit>
-void ForEachInputFile(const std::string& input, Visit&& visit)
+void ForEachInputFile(const InputFiles& input, Visit&& visit)
 {
-    const std::vector<std::string> files = ExpandInputFiles(input);
-    for (size_t i = 0; i < files.size(); ++i) AtInputFile(input, i, [&] { visit(files[i]); });
+    const std::vector<std::string> files = input.Files();
+    for (size_t i = 0; i < files.size(); ++i)
+        AtInputFile(input.Argument(), i, [&] { visit(files[i]); });
 }
 
 /// Checks the files of a guide-input or read-input argument before any work;
@@ -70,19 +70,42 @@ void ForEachInputFile(const std::string& input, Visit&& visit)
 /// separates its fields with blanks and could not hold it, and a guide file
 /// whose name neither guide reader takes (not FASTA by HasFastaEnding, no
 /// FASTQ extension), saying which names are read as FASTA. Logs a WARN naming a list file that
-/// lists no file (the run goes on). Also fails as ExpandInputFiles does.
-void CheckInputFiles(const std::string& input, const std::string& kind);
+/// lists no file (the run goes on). Also fails as InputFiles::Files does.
+void CheckInputFiles(const InputFiles& input, const std::string& kind);
 
 /// The entries of a list file, in file order; an empty file gives none.
+/// Fails as ReadListFile tells.
 std::vector<std::string> ReadFileList(const std::string& path);
 
+/// One reading of a list: its entries (ReadFofnLines), the error of its
+/// first line that is no entry, and every file it names whatever else is
+/// wrong with it, for telling the files of a run before its checks: each
+/// line as the system reads a name, up to a NUL byte, a carriage return
+/// before the newline dropped, but for empty names and lines longer than
+/// any path.
+struct ListReading {
+    std::vector<std::string> entries;  ///< the entries before the first error
+    std::optional<std::string> error;  ///< the first error; none for a valid list
+    std::vector<std::string> names;    ///< every file named
+};
+
+/// Reads the list file `path` once; never throws on bad input. A list that
+/// cannot be read gives no names and its error: "No file provided." for an
+/// empty path, "Cannot open file: " and the quoted path (with " is a
+/// directory." for a folder).
+ListReading ReadListFile(const std::string& path);
+
 /// The entries of a list, one per line; a line may end in CR LF. An entry may
-/// be neither empty nor contain a blank; tabs stay part of it. An entry
-/// longer than kReadInfoFieldLimit (no path or name is) is refused as it is
-/// read, without reading the rest of its line. An error names the line
-/// ("reads.fofn, line 3: Empty line."; without a list name just
-/// "line 3: ...") and quotes at most the first 200 bytes of outside text.
+/// be neither empty nor contain a blank or a NUL byte; tabs stay part of it.
+/// An entry longer than kReadInfoFieldLimit (no path or name is) is refused
+/// as it is read, without holding the rest of its line. An error names the
+/// line ("reads.fofn, line 3: Empty line.", "reads.fofn, line 2: the line
+/// holds a NUL byte"; without a list name just "line 3: ...") and quotes at
+/// most the first 200 bytes of outside text.
 std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName = {});
+
+/// The same as one reading (ListReading) that never throws on bad input.
+ListReading ReadList(std::istream& in, const std::string& listName = {});
 
 /// Fails on the first path that cannot be opened for reading, with the
 /// system's reason ("Unable to open: s04.fastq (No such file or

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nuvora/cluster/testing/CapturedLog.h"
@@ -79,6 +83,10 @@ TEST(InputListsTest, FofnLineRules)
         {a + "\n" + std::string(4097, 'x') + "\n", "line 2: " + tooLong},
         {a + "\n" + std::string(4097, 'x') + "\r\n", "line 2: " + tooLong},
         {a + "\n" + std::string(1 << 20, 'x') + "\n" + b + "\n", "line 2: " + tooLong},
+        // The system would read the name up to the NUL, a list reader past it.
+        {a + "\n" + b + std::string(1, '\0') + "\n", "line 2: the line holds a NUL byte"},
+        {a + "\n" + b + std::string(1, '\0') + std::string(5000, 'x') + "\n",
+         "line 2: the line holds a NUL byte"},
     };
     const auto fofn = dir.File("in.fofn");
     for (const auto& [content, error] : table) {
@@ -109,6 +117,9 @@ TEST(InputListsTest, AListNamesEveryLineWhateverElseIsWrongWithIt)
         {"missing.fq\nb.fq\n", {"missing.fq", "b.fq"}},
         // No path is longer than a line may be; the lines after it count.
         {"a.fq\n" + std::string(1 << 20, 'x') + "\nb.fq\n", {"a.fq", "b.fq"}},
+        // A name is what the system reads of it: up to a NUL byte.
+        {std::string{"a.fq"} + '\0' + ".x\n" + '\0' + "b.fq\nb.fq\n", {"a.fq", "b.fq"}},
+        {"a.fq" + std::string(1, '\0') + std::string(5000, 'x') + "\nb.fq\n", {"a.fq", "b.fq"}},
     };
     const auto fofn = dir.File("in.fofn");
     for (const auto& [content, names] : table) {
@@ -121,6 +132,21 @@ TEST(InputListsTest, AListNamesEveryLineWhateverElseIsWrongWithIt)
     EXPECT_TRUE(NamedInputFiles(dir.File("missing.fofn")).empty());
     std::filesystem::create_directory(dir.File("folder.fofn"));
     EXPECT_TRUE(NamedInputFiles(dir.File("folder.fofn")).empty());
+}
+
+TEST(InputListsTest, AListIsReadOnceSoANamedPipeServesAsOne)
+{
+    const TempDirectory dir;
+    const std::vector<std::string> files{dir.Write("a.fastq", ""), dir.Write("b.fastq", "")};
+    const std::string fifo = dir.File("reads.fofn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The pipe is written once: a second opening would wait for a writer.
+    std::thread writer{[&] { std::ofstream{fifo} << files[0] << "\n" << files[1] << "\n"; }};
+    const InputFiles input{fifo};
+    writer.join();
+    EXPECT_EQ(input.Argument(), fifo);
+    EXPECT_EQ(input.Named(), files);
+    EXPECT_EQ(input.Files(), files);
 }
 
 TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
@@ -174,7 +200,7 @@ TEST(InputListsTest, InputPathsTheReadTableCouldNotHoldAreRefused)
              dir.File("my\\treads.fastq") + "\"" + rule},
     };
     for (const auto& [path, kind, error] : table)
-        EXPECT_EQ(Error([&] { CheckInputFiles(path, kind); }), error);
+        EXPECT_EQ(Error([&] { CheckInputFiles(InputFiles{path}, kind); }), error);
 }
 
 TEST(InputListsTest, AnEmptyListIsNamedInAWarningAndAccepted)
@@ -182,8 +208,8 @@ TEST(InputListsTest, AnEmptyListIsNamedInAWarningAndAccepted)
     const TempDirectory dir;
     const auto empty = dir.Write("reads.fofn", "");
     Nuvora::Selvo::testing::CapturedLog log{Nuvora::Logging::LogLevel::WARN};
-    CheckInputFiles(empty, "Read");
-    CheckInputFiles(dir.Write("r.fastq", ""), "Read");
+    CheckInputFiles(InputFiles{empty}, "Read");
+    CheckInputFiles(InputFiles{dir.Write("r.fastq", "")}, "Read");
     EXPECT_EQ(log.Messages("WARN", "KivRunner"),
               std::vector<std::string>{"Read input list \"" + empty + "\" lists no file."});
 }

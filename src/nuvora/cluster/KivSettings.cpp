@@ -1,5 +1,6 @@
 #include "nuvora/cluster/KivSettings.h"
 
+#include <any>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli2/Option.h"
 #include "cli2/Results.h"
@@ -75,6 +77,20 @@ float FloatOption(const CLI_v2::Results& results, const CLI_v2::Option& option)
     RefuseValue(option, "be a finite number", NumberText(value));
 }
 
+/// A guide or read input as the run's file finder read it, so that the run
+/// reads each list once; read now when the finder did not.
+InputFiles FoundInput(const CLI_v2::Results& results, const CLI_v2::PositionalArgument& argument)
+{
+    const std::string& value = results[argument];
+    const auto* found = std::any_cast<std::vector<InputFiles>>(&results.FoundRunFiles().readings);
+    if (found) {
+        for (const InputFiles& input : *found) {
+            if (input.Argument() == value) return input;
+        }
+    }
+    return InputFiles{value};
+}
+
 }  // namespace
 
 KivSettings::KivSettings(const CLI_v2::Results& results)
@@ -91,8 +107,8 @@ KivSettings::KivSettings(const CLI_v2::Results& results)
       bubblePathFilter{FractionOption(results, ClusterOptions::BubblePathFilter)},
       minVarFrequency{FractionOption(results, ClusterOptions::MinVarFrequency)},
       minClusterFrequency{FractionOption(results, ClusterOptions::MinClusterFrequency)},
-      readInput{results[ClusterOptions::ReadInput]},
-      guideInput{results[ClusterOptions::GuideInput]},
+      readInput{FoundInput(results, ClusterOptions::ReadInput)},
+      guideInput{FoundInput(results, ClusterOptions::GuideInput)},
       prefix{results[ClusterOptions::Prefix]},
       offTargetGroups{static_cast<std::string>(results[ClusterOptions::OffTargetGroups])},
       // Trimming a negative number of bases has no meaning.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "logging/LogLevel.h"
+#include "nuvora/cluster/InputFiles.h"
 
 namespace Nuvora {
 namespace CLI_v2 {
@@ -41,8 +42,11 @@ struct KivSettings {
     double bubblePathFilter;
     double minVarFrequency;
     double minClusterFrequency;
-    std::string readInput;
-    std::string guideInput;
+    /// The read and guide inputs, each read once for the whole run: as the
+    /// run's file finder read them (ClusterRunFiles hands them on in
+    /// CLI_v2::RunFiles::readings), or read here for results it did not see.
+    InputFiles readInput;
+    InputFiles guideInput;
     std::string prefix;
     /// Path of the off-target group list; empty when not given.
     std::string offTargetGroups;

@@ -43,8 +43,8 @@ TEST(KivSettingsTest, DefaultsAndPositionals)
     EXPECT_EQ(s.bubblePathFilter, 0.5);
     EXPECT_EQ(s.minVarFrequency, 0.05);
     EXPECT_EQ(s.minClusterFrequency, 0.1);
-    EXPECT_EQ(s.guideInput, "guides.fasta");
-    EXPECT_EQ(s.readInput, "reads.fastq");
+    EXPECT_EQ(s.guideInput.Argument(), "guides.fasta");
+    EXPECT_EQ(s.readInput.Argument(), "reads.fastq");
     EXPECT_EQ(s.prefix, "out");
     EXPECT_EQ(s.offTargetGroups, "");
     EXPECT_EQ(s.trimEnds, 20);

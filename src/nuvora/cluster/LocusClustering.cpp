@@ -224,8 +224,7 @@ ClusterMap ClusterReads(LocusReadMap& loci, const KivSettings& settings)
     for (auto& locus : loci) tasks[index++].locus = &locus;
     // Found once for every graph file; only graphs are checked against them.
     const Utility::NamedFileIdentities inputs{
-        WritesLocusGraphs(settings) ? ClusterInputFiles(settings) : std::vector<std::string>{},
-        STDIN_FILENO};
+        WritesLocusGraphs(settings) ? ClusterInputFiles(settings) : std::vector<std::string>{}};
     // A run logs as if the loci had been clustered one after another.
     InOrderLog log{tasks.size()};
     {

@@ -153,13 +153,13 @@ struct FileTask {
 
 }  // namespace
 
-std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
+std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const InputFiles& readInput,
                                         bool noHpc, uint8_t kmerSize, uint64_t numThreads)
 {
     const auto names = GuideNames(guides);
     NUVORA_LOG_DEBUG << "Assigning reads to guides.\n";
 
-    const auto files = ExpandInputFiles(readInput);
+    const auto files = readInput.Files();
 
     WarnSharedSampleNames(files);
 
@@ -179,8 +179,9 @@ std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::stri
                     const Logging::LogCapture::Scope scope{log.Lines(i)};
                     try {
                         ReadAssigner assign{guides, names, noHpc, kmerSize};
-                        task.result = AtInputFile(
-                            readInput, i, [&] { return AssignReadFile(*task.file, assign); });
+                        task.result = AtInputFile(readInput.Argument(), i, [&] {
+                            return AssignReadFile(*task.file, assign);
+                        });
                     } catch (...) {
                         task.failure = std::current_exception();
                     }

@@ -8,6 +8,7 @@
 #include "nuvora/cluster/ClusterModel.h"
 #include "nuvora/cluster/GuideInfo.h"
 #include "nuvora/cluster/HitTable.h"
+#include "nuvora/cluster/InputFiles.h"
 #include "tessel/Kmer.h"
 #include "tessel/KmerParser.h"
 
@@ -54,7 +55,7 @@ private:
 /// file. The result, the log lines (each file's together, files in list
 /// order) and the error of a failed file (the first in list order) are those
 /// of a run of one file after another.
-std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const std::string& readInput,
+std::vector<ReadInfo> AssignReadToGuide(const GuideInfo& guides, const InputFiles& readInput,
                                         bool noHpc, uint8_t kmerSize, uint64_t numThreads = 1);
 
 }  // namespace Selvo

@@ -179,7 +179,7 @@ TEST(AssignReadToGuideTest, ReadsOfAllFilesOrderedByGroupThenBestShare)
     CapturedLog log{LogLevel::INFO};
     std::vector<ReadInfo> reads;
     {
-        reads = AssignReadToGuide(guides, fofn, false, K);
+        reads = AssignReadToGuide(guides, InputFiles{fofn}, false, K);
     }
     struct Expected {
         std::string name, group, file;
@@ -206,7 +206,7 @@ TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
     const auto guides = Guides(names);
     const auto twice = WriteFastq(dir, "twice.fastq", {{"r1", Read({1})}, {"r1", Read({0, 1})}});
     try {
-        AssignReadToGuide(guides, twice, false, K);
+        AssignReadToGuide(guides, InputFiles{twice}, false, K);
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string{e.what()}, "Read name \"r1\" occurs twice in read file \"" + twice +
@@ -224,7 +224,7 @@ TEST(AssignReadToGuideTest, ReadFilesAreCheckedAsTheyAreRead)
     CapturedLog log{LogLevel::INFO};
     std::vector<ReadInfo> reads;
     {
-        reads = AssignReadToGuide(guides, fofn, false, K);
+        reads = AssignReadToGuide(guides, InputFiles{fofn}, false, K);
     }
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].readFile, a);
@@ -294,7 +294,7 @@ TEST(AssignReadToGuideTest, ReadFilesOnWorkersGiveTheResultAndLogOfOneAfterAnoth
 
     const auto run = [&](uint64_t threads) {
         CapturedLog log{LogLevel::INFO};
-        auto reads = AssignReadToGuide(guides, input, false, K, threads);
+        auto reads = AssignReadToGuide(guides, InputFiles{input}, false, K, threads);
         EXPECT_EQ(LogTexts(log.Text()), expectedLog) << "-j " << threads;
         return reads;
     };
@@ -333,7 +333,7 @@ TEST(AssignReadToGuideTest, FirstFailedReadFileInListOrderEndsTheRun)
     for (const uint64_t threads : {1, 4}) {
         CapturedLog log{LogLevel::INFO};
         try {
-            AssignReadToGuide(guides, input, false, K, threads);
+            AssignReadToGuide(guides, InputFiles{input}, false, K, threads);
             FAIL() << "no error at -j " << threads;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string{e.what()}.find("occurs twice in read file \"" + twice),

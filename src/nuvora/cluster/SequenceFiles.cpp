@@ -67,7 +67,7 @@ void CheckSequenceRecord(const std::string& file, uint64_t number, const std::st
     }
 }
 
-void CheckIndexedNames(const std::string& input)
+void CheckIndexedNames(const InputFiles& input)
 {
     ForEachInputFile(input, [](const std::string& file) {
         const std::vector<std::string> names = HasFastaEnding(file)
@@ -77,7 +77,7 @@ void CheckIndexedNames(const std::string& input)
     });
 }
 
-void CheckIndexedReadFiles(const std::string& readInput, bool consensus)
+void CheckIndexedReadFiles(const InputFiles& readInput, bool consensus)
 {
     ForEachInputFile(readInput, [consensus](const std::string& file) {
         if (!consensus && HasFastaEnding(file))

@@ -26,7 +26,7 @@ void CheckRecordName(const std::string& file, uint64_t number, const std::string
 /// Checks the names of every record of the guide or read input as the FAI
 /// indexes of its files list them (CheckRecordName), before any record is
 /// read. The indexes' own errors pass through.
-void CheckIndexedNames(const std::string& input);
+void CheckIndexedNames(const InputFiles& input);
 
 /// Checks the record's name (CheckRecordName) and throws std::runtime_error
 /// naming the file and the record when it is a FASTQ record whose quality count
@@ -39,7 +39,7 @@ void CheckSequenceRecord(const std::string& file, uint64_t number, const std::st
 /// is assigned. With consensus every file is opened as FASTQ: a FASTA file
 /// fails with the FASTQ reader's extension error, as the consensus needs base
 /// qualities; without it a FASTA file is opened as FASTA.
-void CheckIndexedReadFiles(const std::string& readInput, bool consensus);
+void CheckIndexedReadFiles(const InputFiles& readInput, bool consensus);
 
 /// Calls visit(name, bases) for every record of a guide or read file, in
 /// file order, streaming one record at a time, and returns the number of

@@ -115,7 +115,7 @@ int internal::PigmorerRunner(const CLI_v2::Results& results,
 
     // Neither output may replace an input or anything but a regular file.
     const CLI_v2::RunFiles files = PigmoraRunFiles(settings);
-    BAM::OutputNameCheck::Check(files.outputs, files.inputs);
+    BAM::OutputNameCheck::Check(files.outputs, CLI_v2::InputIdentities(files));
 
     const PigmorerReadInfoMap readInfo = loadReadInfo(settings);
     NUVORA_LOG_DEBUG << "There are " << readInfo.size() << " reads in readInfo.";

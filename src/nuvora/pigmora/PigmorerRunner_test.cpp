@@ -590,6 +590,8 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     // name.
     const std::string linked = dir_.File("lnk.bam");
     fs::create_symlink("in.bam", linked);
+    // A read table "-" is the file of that name, not the standard input.
+    fs::copy_file(info, dir_.File("-"));
     const std::set<std::string> runOwn{"stdout.txt", "stderr.txt"};
     const auto before = dir_.Contents(runOwn);
 
@@ -601,6 +603,7 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
         std::string input;
         std::string output;
         bool gone = false;
+        std::string table = {};  ///< the read table; the listed reads when empty
     };
     const std::vector<Row> rows{
         {info, "input file " + info, in, out},
@@ -617,11 +620,14 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
         {"./bare.bai", "input file " + dir_.File("bare.bai"), bare, out},
         {"./in.bam.bai", "input file " + in + ".bai", linked, out},
         // The system, not the text, says where a name leads.
-        {"../bare.bam.bai", "input file ../bare.bam.bai", "../bare.bam", out, true}};
+        {"../bare.bam.bai", "input file ../bare.bam.bai", "../bare.bam", out, true},
+        {"./-", "input file -", in, out, false, "-"}};
     for (const auto& [option, kind] : {std::pair{"--log-file", "log"}, {"--alarms", "alarms"}}) {
         for (const Row& row : rows) {
-            const std::vector<std::string> args{"pigmora",  "--log-level", "DEBUG",   option,
-                                                row.target, info,          row.input, row.output};
+            const std::vector<std::string> args{"pigmora",  "--log-level",
+                                                "DEBUG",    option,
+                                                row.target, row.table.empty() ? info : row.table,
+                                                row.input,  row.output};
             const TovraRun run = row.gone ? RunTovraInRemovedFolder(dir_, dir_.File("gone"), args)
                                           : RunTovra(dir_, args, dir_.Path().string());
             EXPECT_EQ(run.status, 1) << option << " " << row.target;
@@ -644,6 +650,14 @@ TEST_F(PigmorerRunnerTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedUntouc
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
     EXPECT_EQ(ReadFile(dir_.File("stderr.txt")),
               "tovra pigmora ERROR: log file " + in + " is the input file stdin\n");
+    EXPECT_TRUE(dir_.Contents(runOwn) == before);
+    // Nor is an output "./-" beside the read table "-", which the run opens
+    // by name.
+    const TovraRun dash = Pigmora({"-j", "4", "-", in, "./-"}, dir_.Path().string());
+    EXPECT_EQ(dash.status, 1);
+    EXPECT_NE(dash.err.find("tovra pigmora ERROR: output file ./- is the input file -"),
+              std::string::npos)
+        << dash.err;
     EXPECT_TRUE(dir_.Contents(runOwn) == before);
 
     // A log or alarms file that standard error already appends to (a

@@ -78,15 +78,16 @@ std::optional<std::string> SettingsProblem(const PigmorerSettings& settings)
 CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings)
 {
     CLI_v2::RunFiles files;
-    for (const std::string& input : {settings.readInfoFile, settings.inputBam}) {
-        if (!input.empty()) files.inputs.push_back(input);
-    }
-    if (!settings.inputBam.empty() && settings.inputBam != "-") {
+    if (!settings.readInfoFile.empty()) files.inputs.push_back(settings.readInfoFile);
+    files.readsStandardInput = settings.inputBam == "-";
+    if (!settings.inputBam.empty() && !files.readsStandardInput) {
+        files.inputs.push_back(settings.inputBam);
         for (const std::string& bam : Utility::IndexedNamesOf(settings.inputBam)) {
             for (std::string& index : IndexNames(bam)) files.inputs.push_back(std::move(index));
         }
     }
-    if (!settings.outputBam.empty())
+    files.writesStandardOutput = settings.outputBam == "-";
+    if (!settings.outputBam.empty() && !files.writesStandardOutput)
         files.outputs = {settings.outputBam, settings.outputBam + ".bai"};
     return files;
 }

@@ -42,11 +42,12 @@ std::optional<std::string> SettingsProblem(const PigmorerSettings& settings);
 
 /// The files of a pigmora run. Inputs: the read table, the input BAM and
 /// every name its index is looked for under, whether or not one exists
-/// (".bai" and ".csi" after the name and in place of its extension; none for
-/// the standard input), for the name as given and for the file its links
-/// lead to (Utility::LinkedFileName): a log there would be taken for the
-/// index by the next tool. Outputs: the output BAM and its ".bai". Empty
-/// names are left out.
+/// (".bai" and ".csi" after the name and in place of its extension), for the
+/// name as given and for the file its links lead to
+/// (Utility::LinkedFileName): a log there would be taken for the index by
+/// the next tool. Outputs: the output BAM and its ".bai". Only the input and
+/// the output BAM "-" are streams, the standard input and output; a read
+/// table "-" is the file of that name. Empty names are left out.
 CLI_v2::RunFiles PigmoraRunFiles(const PigmorerSettings& settings);
 
 /// The same from the command line as given (the interface's

@@ -63,6 +63,12 @@ Results& Results::AddPositionalArgument(std::string value)
     return *this;
 }
 
+Results& Results::FoundRunFiles(RunFiles files)
+{
+    foundRunFiles_ = std::move(files);
+    return *this;
+}
+
 const Result& Results::operator[](const Option& option) const
 {
     const auto names = internal::OptionNames(option);

@@ -44,6 +44,11 @@ public:
 
     const std::vector<std::string>& PositionalArguments() const { return positionalValues_; }
 
+    /// The run's files as the interface's RunFilesFinder told them, once per
+    /// run, before its log was opened (Run); none when it has no finder.
+    const RunFiles& FoundRunFiles() const { return foundRunFiles_; }
+    Results& FoundRunFiles(RunFiles files);
+
     /// The result under the first of the definition's names that is known.
     /// Throws std::invalid_argument listing the names when none is.
     const Result& operator[](const Option& option) const;
@@ -74,6 +79,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Result>> results_;
     std::vector<std::string> positionalNames_;
     std::vector<std::string> positionalValues_;
+    RunFiles foundRunFiles_;
 };
 
 namespace internal {

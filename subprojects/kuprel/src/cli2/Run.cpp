@@ -57,8 +57,7 @@ std::optional<std::string> LogTargetProblem(const Interface& interface, const Re
     const std::string logFile = LogFileOf(interface, results);
     const std::string alarmsFile = results.AlarmsFile();
     if (logFile.empty() && alarmsFile.empty()) return std::nullopt;
-    const RunFilesFinder& finder = interface.RunFilesFinder();
-    return LogTargetClash(logFile, alarmsFile, finder ? finder(results) : RunFiles{});
+    return LogTargetClash(logFile, alarmsFile, results.FoundRunFiles());
 }
 
 std::unique_ptr<Logging::Logger> RunLogger(const Interface& interface, const Results& results,
@@ -167,7 +166,11 @@ int Run(const std::vector<std::string>& args, const Interface& interface,
     parser.CheckPositionalArguments(results);
 
     // The level in force is settled first: the run's files may depend on it.
+    // They are found once, whether or not a log file is named: the runner
+    // works from what was read to find them.
     const Logging::LogConfig config = RunLogConfig(interface, results);
+    if (const RunFilesFinder& finder = interface.RunFilesFinder())
+        results.FoundRunFiles(finder(results));
     if (const std::optional<std::string> problem = LogTargetProblem(interface, results)) {
         std::cerr << interface.ApplicationName() << " ERROR: " << *problem << '\n';
         return 1;

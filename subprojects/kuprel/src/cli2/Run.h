@@ -31,7 +31,9 @@ namespace CLI_v2 {
 /// (Interface::RunFilesFinder) or the other of the two (see
 /// LogTargetClash): the file stays as it was. A log file that cannot be
 /// written, or an alarms file that cannot be opened or written, gives status
-/// 1 and the system's reason on standard error after the run.
+/// 1 and the system's reason on standard error after the run. The run's
+/// files are found once, before the log is opened, and handed to the runner
+/// in the results (Results::FoundRunFiles).
 ///
 /// Exceptions raised before the runner (a malformed command line, too many
 /// or too few positional values, an invalid log level) and while a failure is being reported leave

@@ -14,14 +14,28 @@ std::optional<std::string> ClashWithRunFiles(const std::string& kind, const std:
 {
     const Utility::FileIdentity target{name};
     const std::string start = kind + " file " + name + " is the ";
-    if (const auto input = target.FirstSameFileIn(files.inputs, STDIN_FILENO))
+    if (const auto input = InputIdentities(files).FirstSameFileAs(target))
         return start + "input file " + *input;
-    if (const auto output = target.FirstSameFileIn(files.outputs, STDOUT_FILENO))
+    if (const auto output = OutputIdentities(files).FirstSameFileAs(target))
         return start + "output file " + *output;
     return std::nullopt;
 }
 
 }  // namespace
+
+Utility::NamedFileIdentities InputIdentities(const RunFiles& files)
+{
+    Utility::NamedFileIdentities inputs{files.inputs};
+    if (files.readsStandardInput) inputs.AddStream(STDIN_FILENO);
+    return inputs;
+}
+
+Utility::NamedFileIdentities OutputIdentities(const RunFiles& files)
+{
+    Utility::NamedFileIdentities outputs{files.outputs};
+    if (files.writesStandardOutput) outputs.AddStream(STDOUT_FILENO);
+    return outputs;
+}
 
 std::optional<std::string> LogTargetClash(const std::string& logFile, const std::string& alarmsFile,
                                           const RunFiles& files)

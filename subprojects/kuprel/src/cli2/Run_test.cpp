@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -348,6 +349,33 @@ TEST_F(RunTest, LogAndAlarmsFilesThatAreFilesOfTheRunAreRefusedBeforeTheyAreOpen
     EXPECT_TRUE(
         std::regex_match(ReadFile(log), LogLine("FATAL", "Run", "test tool ERROR: boom\n")));
     EXPECT_NE(ReadFile(Path("alarms.json")), "");
+}
+
+TEST_F(RunTest, TheRunFilesAreFoundOnceAndHandedToTheRunner)
+{
+    Interface interface = TestTool();
+    int finds = 0;
+    interface.RunFilesFinder([&finds](const Results&) {
+        ++finds;
+        RunFiles files{{"in.txt"}, {"out.txt"}};
+        files.readings = std::string{"what the finder read"};
+        return files;
+    });
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--log-file", Path("run.log")}}) {
+        finds = 0;
+        std::string handed;
+        EXPECT_EQ(RunTool(
+                      options,
+                      [&handed](const Results& results) {
+                          handed = std::any_cast<std::string>(results.FoundRunFiles().readings);
+                          return 0;
+                      },
+                      interface),
+                  0);
+        EXPECT_EQ(finds, 1) << options.size();
+        EXPECT_EQ(handed, "what the finder read") << options.size();
+    }
 }
 
 TEST_F(RunTest, CurrentLoggerFallsBackToTheDefaultAfterTheRun)

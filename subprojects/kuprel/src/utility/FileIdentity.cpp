@@ -15,12 +15,12 @@ namespace {
 /// bound on a path's links (MAXSYMLINKS on Linux).
 constexpr int kMaxLinks = 40;
 
-/// How messages name the file behind a run's "-".
+/// How messages name a standard stream.
 std::string StreamName(int stream)
 {
     if (stream == STDIN_FILENO) return "stdin";
     if (stream == STDOUT_FILENO) return "stdout";
-    return "-";
+    return "descriptor " + std::to_string(stream);
 }
 
 /// Text written to a terminal or another character device (such as
@@ -63,14 +63,12 @@ FileIdentity::FileIdentity(const std::string& name)
     futureFile_ = FutureFile{info.st_dev, info.st_ino, last};
 }
 
-FileIdentity::FileIdentity(const std::string& name, int dashStream)
+FileIdentity FileIdentity::OfStream(int stream)
 {
-    if (name != "-") {
-        *this = FileIdentity{name};
-        return;
-    }
+    FileIdentity identity;
     struct stat info {};
-    if (::fstat(dashStream, &info) == 0) file_ = FileOf(info);
+    if (::fstat(stream, &info) == 0) identity.file_ = FileOf(info);
+    return identity;
 }
 
 bool FileIdentity::IsSameFileAs(const FileIdentity& other) const
@@ -104,23 +102,21 @@ std::optional<int> StandardStreamWritingTo(const std::string& name)
 {
     const FileIdentity file{name};
     for (const int stream : {STDERR_FILENO, STDOUT_FILENO}) {
-        if (file.IsSameFileAs(FileIdentity{"-", stream})) return stream;
+        if (file.IsSameFileAs(FileIdentity::OfStream(stream))) return stream;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> FileIdentity::FirstSameFileIn(const std::vector<std::string>& names,
-                                                         int dashStream) const
-{
-    return NamedFileIdentities{names, dashStream}.FirstSameFileAs(*this);
-}
-
-NamedFileIdentities::NamedFileIdentities(const std::vector<std::string>& names, int dashStream)
+NamedFileIdentities::NamedFileIdentities(const std::vector<std::string>& names)
 {
     files_.reserve(names.size());
-    for (const std::string& name : names)
-        files_.emplace_back(name == "-" ? StreamName(dashStream) : name,
-                            FileIdentity{name, dashStream});
+    for (const std::string& name : names) files_.emplace_back(name, FileIdentity{name});
+}
+
+NamedFileIdentities& NamedFileIdentities::AddStream(int stream)
+{
+    files_.emplace_back(StreamName(stream), FileIdentity::OfStream(stream));
+    return *this;
 }
 
 std::optional<std::string> NamedFileIdentities::FirstSameFileAs(const FileIdentity& file) const

@@ -27,27 +27,24 @@ namespace Utility {
 /// bind mount of the folder, a link to "x". A name whose folder the system
 /// cannot reach (a missing or unsearchable folder, a loop of links) matches
 /// nothing: nothing can be made there, and opening it fails with its reason.
-/// A run's "-" is the standard stream it stands for (the standard input
-/// among inputs, the standard output among outputs): the file or pipe open
-/// there. A terminal or another character device (such as /dev/null) is no
-/// file a run could harm: it matches nothing.
+/// Every name is a file name, "-" too (the file of that name in the working
+/// folder): a standard stream is one of a run's files only where the run
+/// reads or writes it, and it is then the file or pipe open on it
+/// (OfStream). A terminal or another character device (such as /dev/null)
+/// is no file a run could harm: it matches nothing.
 class FileIdentity {
 public:
-    /// `name` as a plain file name; "-" too is a name here.
     explicit FileIdentity(const std::string& name);
-    /// `name` as a run names its files: "-" is the file open on `dashStream`.
-    FileIdentity(const std::string& name, int dashStream);
+
+    /// The file or pipe open on the descriptor `stream`.
+    static FileIdentity OfStream(int stream);
 
     /// True when both lead to one file.
     bool IsSameFileAs(const FileIdentity& other) const;
 
-    /// The first of a run's `names` ("-" standing for `dashStream`) that is
-    /// the same file as this one, as messages name it: "stdin" or "stdout"
-    /// for "-". Nothing when none is.
-    std::optional<std::string> FirstSameFileIn(const std::vector<std::string>& names,
-                                               int dashStream) const;
-
 private:
+    FileIdentity() = default;
+
     /// A file not made yet: its folder's device and inode, and its last part.
     using FutureFile = std::tuple<dev_t, ino_t, std::string>;
 
@@ -81,11 +78,16 @@ std::optional<int> StandardStreamWritingTo(const std::string& name);
 /// names can be compared with them at the cost of one look-up each.
 class NamedFileIdentities {
 public:
-    /// `names` as a run names its files ("-" standing for `dashStream`).
-    NamedFileIdentities(const std::vector<std::string>& names, int dashStream);
+    /// `names` as file names, "-" too.
+    explicit NamedFileIdentities(const std::vector<std::string>& names);
+
+    /// Adds, after the names, the standard stream `stream` that the run reads
+    /// or writes (FileIdentity::OfStream), named "stdin" or "stdout" in
+    /// messages.
+    NamedFileIdentities& AddStream(int stream);
 
     /// The first of the names that is the same file as `file`, as messages
-    /// name it: "stdin" or "stdout" for "-". Nothing when none is.
+    /// name it. Nothing when none is.
     std::optional<std::string> FirstSameFileAs(const FileIdentity& file) const;
 
 private:

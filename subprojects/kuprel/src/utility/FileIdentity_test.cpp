@@ -12,6 +12,7 @@
 
 using Nuvora::Utility::FileIdentity;
 using Nuvora::Utility::LinkedFileName;
+using Nuvora::Utility::NamedFileIdentities;
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,18 +117,20 @@ TEST_F(FileIdentityTest, EverySpellingOfAFileNotMadeYetMatchesAndNoOtherFile)
     fs::current_path(saved);
 }
 
-TEST_F(FileIdentityTest, ADashIsTheFileOnItsStandardStream)
+TEST_F(FileIdentityTest, AStandardStreamIsTheFileOpenOnItAndADashAPlainName)
 {
-    const std::vector<std::string> inputs{Path("other"), "-"};
     const int saved = ::dup(STDIN_FILENO);
     for (const std::string& onStdin : {Path("file"), std::string{"/dev/null"}}) {
         const int fd = ::open(onStdin.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
         ::close(fd);
-        const auto found = FileIdentity{Path("link")}.FirstSameFileIn(inputs, STDIN_FILENO);
+        NamedFileIdentities inputs{{Path("other"), "-"}};
+        // Only the stream the run reads: "-" is a file of the working folder.
+        EXPECT_EQ(inputs.FirstSameFileAs(FileIdentity{Path("link")}), std::nullopt) << onStdin;
+        const auto found =
+            inputs.AddStream(STDIN_FILENO).FirstSameFileAs(FileIdentity{Path("link")});
         EXPECT_EQ(found.value_or("none"), onStdin == "/dev/null" ? "none" : "stdin") << onStdin;
-        // As a plain name, "-" is a file of the working directory.
         EXPECT_FALSE(FileIdentity{"-"}.IsSameFileAs(FileIdentity{Path("file")}));
     }
     ::dup2(saved, STDIN_FILENO);
@@ -136,9 +139,9 @@ TEST_F(FileIdentityTest, ADashIsTheFileOnItsStandardStream)
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     const std::string writeEnd = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
-    EXPECT_EQ(FileIdentity{writeEnd}.FirstSameFileIn({Path("file"), "-"}, pipeEnds[1]), "-");
-    EXPECT_EQ(FileIdentity{Path("hard")}.FirstSameFileIn({Path("other"), Path("file")}, -1),
-              Path("file"));
+    EXPECT_TRUE(FileIdentity{writeEnd}.IsSameFileAs(FileIdentity::OfStream(pipeEnds[1])));
+    const NamedFileIdentities names{{Path("other"), Path("file")}};
+    EXPECT_EQ(names.FirstSameFileAs(FileIdentity{Path("hard")}), Path("file"));
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
 }

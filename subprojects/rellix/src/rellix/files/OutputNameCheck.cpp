@@ -1,7 +1,6 @@
 #include "rellix/files/OutputNameCheck.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 #include <stdexcept>
@@ -20,7 +19,7 @@ void OutputNameCheck::CheckReplaceable(const std::string& output)
 void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
                                       const std::vector<std::string>& inputs)
 {
-    CheckNotAnInput(outputs, Utility::NamedFileIdentities{inputs, STDIN_FILENO});
+    CheckNotAnInput(outputs, Utility::NamedFileIdentities{inputs});
 }
 
 void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
@@ -38,7 +37,7 @@ void OutputNameCheck::CheckNotAnInput(const std::vector<std::string>& outputs,
 void OutputNameCheck::Check(const std::vector<std::string>& outputs,
                             const std::vector<std::string>& inputs)
 {
-    Check(outputs, Utility::NamedFileIdentities{inputs, STDIN_FILENO});
+    Check(outputs, Utility::NamedFileIdentities{inputs});
 }
 
 void OutputNameCheck::Check(const std::vector<std::string>& outputs,

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrorOf(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs)
+std::string ErrorOf(const std::vector<std::string>& outputs,
+                    const Nuvora::Utility::NamedFileIdentities& inputs)
 {
     try {
         OutputNameCheck::Check(outputs, inputs);
@@ -27,6 +28,11 @@ std::string ErrorOf(const std::vector<std::string>& outputs, const std::vector<s
         return e.what();
     }
     return "";
+}
+
+std::string ErrorOf(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs)
+{
+    return ErrorOf(outputs, Nuvora::Utility::NamedFileIdentities{inputs});
 }
 
 }  // namespace
@@ -85,7 +91,11 @@ TEST(OutputNameCheckTest, StandardInputThatReachesAnOutputIsRefused)
         ASSERT_GE(fd, 0) << onStdin;
         ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
         ::close(fd);
-        EXPECT_EQ(ErrorOf({dir.File("new.bam"), out}, {"-"}), error) << onStdin;
+        Nuvora::Utility::NamedFileIdentities inputs{std::vector<std::string>{}};
+        EXPECT_EQ(ErrorOf({dir.File("new.bam"), out}, inputs.AddStream(STDIN_FILENO)), error)
+            << onStdin;
+        // Without the stream, "-" is the file of that name.
+        EXPECT_EQ(ErrorOf({dir.File("new.bam"), out}, {"-"}), "") << onStdin;
     }
     ::dup2(savedStdin, STDIN_FILENO);
     ::close(savedStdin);
