@@ -186,16 +186,6 @@ std::string ListEntryPlace(const std::string& listName, size_t index)
     return LineOf(listName, index + 1);
 }
 
-std::vector<std::string> ExpandInputFiles(const std::string& path)
-{
-    return InputFiles{path}.Files();
-}
-
-std::vector<std::string> NamedInputFiles(const std::string& path)
-{
-    return InputFiles{path}.Named();
-}
-
 void CheckInputFiles(const InputFiles& input, const std::string& kind)
 {
     const auto files = input.Files();

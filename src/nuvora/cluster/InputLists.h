@@ -14,14 +14,6 @@
 namespace Nuvora {
 namespace Selvo {
 
-/// The files named by a guide-input or read-input argument, from a reading
-/// of its own (InputFiles::Files).
-std::vector<std::string> ExpandInputFiles(const std::string& path);
-
-/// The files a guide-input or read-input argument names, whatever else is
-/// wrong with it, from a reading of its own (InputFiles::Named).
-std::vector<std::string> NamedInputFiles(const std::string& path);
-
 /// Whether a guide-input or read-input argument names a sequence file: it
 /// ends in "fasta", "fa", "fastq" or "fq" (case-sensitive, no dot needed).
 bool IsSequenceFileName(const std::string& input);
@@ -36,7 +28,7 @@ bool IsFileList(const std::string& input);
 std::string ListEntryPlace(const std::string& listName, size_t index);
 
 /// Runs work() on the file of entry `index` of the files of `input`
-/// (ExpandInputFiles) and returns what it returns. When `input` is a list,
+/// (InputFiles::Files) and returns what it returns. When `input` is a list,
 /// an error that leaves work() is thrown again as std::runtime_error with
 /// the list and the line before its text (ListEntryPlace), so that whatever
 /// goes wrong with a listed file says where it was listed.

@@ -33,10 +33,10 @@ std::string Error(const std::function<void()>& call)
 TEST(InputListsTest, SequenceFileNamesExpandToThemselves)
 {
     for (const std::string name : {"guides.fa", "guidesfa", "fa", "r.fastq", "r.fq", "g.fasta"}) {
-        EXPECT_EQ(ExpandInputFiles(name), std::vector<std::string>{name});
+        EXPECT_EQ(InputFiles{name}.Files(), std::vector<std::string>{name});
     }
     for (const std::string name : {"guides.FASTA", "reads.fq.gz", "", "reads.txt"}) {
-        EXPECT_EQ(Error([&] { ExpandInputFiles(name); }),
+        EXPECT_EQ(Error([&] { InputFiles{name}.Files(); }),
                   "Unsupported file extension seen, `fofn` expected: \"" + name + "\"");
     }
 }
@@ -92,9 +92,9 @@ TEST(InputListsTest, FofnLineRules)
     for (const auto& [content, error] : table) {
         dir.Write("in.fofn", content);
         if (error.empty()) {
-            EXPECT_EQ(ExpandInputFiles(fofn), (std::vector<std::string>{a, b}));
+            EXPECT_EQ(InputFiles{fofn}.Files(), (std::vector<std::string>{a, b}));
         } else {
-            const std::string message = Error([&] { ExpandInputFiles(fofn); });
+            const std::string message = Error([&] { InputFiles{fofn}.Files(); });
             EXPECT_EQ(message, fofn + ", " + error) << content.substr(0, 100);
             EXPECT_LT(message.size(), 1024u);
         }
@@ -124,14 +124,14 @@ TEST(InputListsTest, AListNamesEveryLineWhateverElseIsWrongWithIt)
     const auto fofn = dir.File("in.fofn");
     for (const auto& [content, names] : table) {
         dir.Write("in.fofn", content);
-        EXPECT_EQ(NamedInputFiles(fofn), names) << content.substr(0, 40);
+        EXPECT_EQ(InputFiles{fofn}.Named(), names) << content.substr(0, 40);
     }
     // A name that is no list is itself, or nothing; so is a list that cannot be read.
-    EXPECT_EQ(NamedInputFiles("guides.fa"), Names{"guides.fa"});
-    EXPECT_TRUE(NamedInputFiles("reads.txt").empty());
-    EXPECT_TRUE(NamedInputFiles(dir.File("missing.fofn")).empty());
+    EXPECT_EQ(InputFiles{"guides.fa"}.Named(), Names{"guides.fa"});
+    EXPECT_TRUE(InputFiles{"reads.txt"}.Named().empty());
+    EXPECT_TRUE(InputFiles{dir.File("missing.fofn")}.Named().empty());
     std::filesystem::create_directory(dir.File("folder.fofn"));
-    EXPECT_TRUE(NamedInputFiles(dir.File("folder.fofn")).empty());
+    EXPECT_TRUE(InputFiles{dir.File("folder.fofn")}.Named().empty());
 }
 
 TEST(InputListsTest, AListIsReadOnceSoANamedPipeServesAsOne)
@@ -156,9 +156,9 @@ TEST(InputListsTest, ListsKeepTabsAndOrderAndMayBeEmpty)
     std::istringstream gap{"a\n\n"};
     EXPECT_EQ(Error([&] { ReadFofnLines(gap); }), "line 2: Empty line.");
     const TempDirectory dir;
-    EXPECT_TRUE(ExpandInputFiles(dir.Write("empty.fofn", "")).empty());
+    EXPECT_TRUE(InputFiles{dir.Write("empty.fofn", "")}.Files().empty());
     const auto missing = dir.File("missing.fofn");
-    EXPECT_EQ(Error([&] { ExpandInputFiles(missing); }), "Cannot open file: \"" + missing + "\"");
+    EXPECT_EQ(Error([&] { InputFiles{missing}.Files(); }), "Cannot open file: \"" + missing + "\"");
     EXPECT_EQ(Error([] { ReadFileList(""); }), "No file provided.");
 }
 
@@ -167,12 +167,12 @@ TEST(InputListsTest, DirectoriesAreNoLists)
     const TempDirectory dir;
     const auto folder = dir.File("reads.fofn");
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(Error([&] { ExpandInputFiles(folder); }),
+    EXPECT_EQ(Error([&] { InputFiles{folder}.Files(); }),
               "Cannot open file: \"" + folder + "\" is a directory.");
     const auto listed = dir.File("x.fastq");
     std::filesystem::create_directories(listed);
     const auto fofn = dir.Write("in.fofn", listed + "\n");
-    EXPECT_EQ(Error([&] { ExpandInputFiles(fofn); }),
+    EXPECT_EQ(Error([&] { InputFiles{fofn}.Files(); }),
               fofn + ", line 1: Unable to open: " + listed + " is a directory.");
 }
 
