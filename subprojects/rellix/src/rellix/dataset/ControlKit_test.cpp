@@ -104,8 +104,8 @@ TEST(ControlKitTest, PartNumberAndSequences)
     EXPECT_FALSE(kit.HasPartNumber());
     kit.PartNumber();
     EXPECT_TRUE(kit.HasPartNumber());
-    kit.PartNumber("100-619-300").LeftAdaptorSequence("ACGT").RightPrimerSequence("TT");
-    EXPECT_EQ(std::as_const(kit).PartNumber(), "100-619-300");
+    kit.PartNumber("NC-0310").LeftAdaptorSequence("ACGT").RightPrimerSequence("TT");
+    EXPECT_EQ(std::as_const(kit).PartNumber(), "NC-0310");
 
     EXPECT_TRUE(kit.HasLeftAdaptorSequence());
     EXPECT_EQ(kit.LeftAdaptorSequence(), "ACGT");
