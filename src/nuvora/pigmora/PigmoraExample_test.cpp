@@ -2,10 +2,14 @@
 // demo runs them: examples/data/reads.bam holds the example's reads mapped to
 // its guides.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "nuvora/cluster/testing/RunTovra.h"
 #include "nuvora/pigmora/ClusterTags.h"
@@ -58,4 +62,74 @@ TEST(PigmoraExampleTest, ColoursTheMappedReadsOfTheClusterRun)
     if (!Nuvora::BAM::testing::HaveSamtools()) GTEST_SKIP() << "samtools not installed";
     EXPECT_EQ(std::system(("samtools quickcheck '" + out + "'").c_str()), 0);
     EXPECT_EQ(RecordsWithoutColourTags(dir, out), RecordsWithoutColourTags(dir, in));
+}
+
+namespace {
+
+// The first "```sh" block of the README after the line that starts with
+// `heading`, as a user would paste it.
+std::string ReadmeSnippet(const std::string& heading)
+{
+    std::ifstream readme{fs::path{TOVRA_SOURCE_DIR} / "README.md"};
+    std::string snippet;
+    bool found = false;
+    bool inBlock = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (!found) {
+            found = line.rfind(heading, 0) == 0;
+        } else if (!inBlock) {
+            inBlock = line == "```sh";
+        } else if (line == "```") {
+            return snippet;
+        } else {
+            snippet += line + '\n';
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// The README's snippets, pasted into a shell in a copy of the example's
+// folder with the built tovra on the PATH, run to the end, write their
+// outputs into results/ and leave every file of the folder as it was.
+TEST(PigmoraExampleTest, TheReadmeSnippetsRunAsWrittenInACopyOfTheExample)
+{
+    if (std::system("command -v minimap2 >/dev/null 2>&1 && command -v samtools >/dev/null 2>&1") !=
+        0)
+        GTEST_SKIP() << "minimap2 or samtools not installed";
+    const struct {
+        std::string heading;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"A typical run on one sample per read file",
+         {"run1_read_info.txt", "run1_passed_cluster_sequences.fasta",
+          "run1_failed_cluster_sequences.fasta"}},
+        {"The two tools in order", {"run1_read_info.txt", "reads.bam", "run1.bam", "run1.bam.bai"}},
+    };
+    const fs::path data = fs::path{TOVRA_SOURCE_DIR} / "examples" / "data";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const std::string snippet = ReadmeSnippet(c.heading);
+        ASSERT_NE(snippet, "");
+
+        const TempDirectory folder;
+        const TempDirectory scratch;
+        fs::copy(data, folder.Path());
+        const auto before = folder.Contents();
+        fs::create_directory(scratch.File("bin"));
+        fs::create_symlink(TOVRA_BINARY, scratch.File("bin/tovra"));
+        const std::string script = scratch.Write("snippet.sh", snippet);
+        const std::string command = "cd '" + folder.Path().string() + "' && PATH='" +
+                                    scratch.File("bin") + "':\"$PATH\" bash -e -o pipefail '" +
+                                    script + "' >'" + scratch.File("out") + "' 2>'" +
+                                    scratch.File("err") + "' </dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << snippet << Nuvora::BAM::testing::ReadFile(scratch.File("err"));
+
+        for (const auto& output : c.outputs)
+            EXPECT_GT(fs::file_size(folder.Path() / "results" / output), 0u) << output;
+        EXPECT_EQ(folder.Contents(), before);
+    }
 }
