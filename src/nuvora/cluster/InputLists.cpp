@@ -169,6 +169,13 @@ std::string ListedNameHint(const std::string& path, const std::string& listName,
            Utility::Excerpt(folder.string()) + ", which holds this name";
 }
 
+/// The entries of a reading; its error, when it has one, thrown.
+std::vector<std::string> EntriesOf(ListReading list)
+{
+    if (list.error) throw std::runtime_error(*list.error);
+    return std::move(list.entries);
+}
+
 }  // namespace
 
 bool IsSequenceFileName(const std::string& path)
@@ -203,9 +210,7 @@ void CheckInputFiles(const InputFiles& input, const std::string& kind)
 
 std::vector<std::string> ReadFileList(const std::string& path)
 {
-    ListReading list = ReadListFile(path);
-    if (list.error) throw std::runtime_error(*list.error);
-    return std::move(list.entries);
+    return EntriesOf(ReadListFile(path));
 }
 
 ListReading ReadListFile(const std::string& path)
@@ -230,9 +235,7 @@ ListReading ReadListFile(const std::string& path)
 
 std::vector<std::string> ReadFofnLines(std::istream& in, const std::string& listName)
 {
-    ListReading list = ReadList(in, listName);
-    if (list.error) throw std::runtime_error(*list.error);
-    return std::move(list.entries);
+    return EntriesOf(ReadList(in, listName));
 }
 
 ListReading ReadList(std::istream& in, const std::string& listName)
