@@ -95,8 +95,7 @@ std::string ReadmeSnippet(const std::string& heading)
 // outputs into results/ and leave every file of the folder as it was.
 TEST(PigmoraExampleTest, TheReadmeSnippetsRunAsWrittenInACopyOfTheExample)
 {
-    if (!Nuvora::BAM::testing::HaveSamtools() ||
-        std::system("command -v minimap2 >/dev/null 2>&1") != 0)
+    if (!Nuvora::BAM::testing::HaveSamtools() || !Nuvora::BAM::testing::HaveCommand("minimap2"))
         GTEST_SKIP() << "minimap2 or samtools not installed";
     const struct {
         std::string heading;

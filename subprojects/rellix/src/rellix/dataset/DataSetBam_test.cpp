@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "rellix/files/FileUtilities.h"
 #include "rellix/dataset/DataSetIO.h"
 #include "rellix/dataset/SubDataSets.h"
 #include "rellix/dataset/TypedDataSets.h"
+#include "rellix/files/FileUtilities.h"
 #include "rellix/testing/BamFiles.h"
 #include "rellix/testing/Fixtures.h"
 
@@ -116,8 +116,7 @@ TEST(DataSetBamTest, DatasetOfABamWritesTheSkeleton)
         "</nvds:SubreadSet>\n";
     EXPECT_EQ(Masked(Nuvora::BAM::testing::ReadFile(xml)), expected);
 
-    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed";
+    if (!Nuvora::BAM::testing::HaveCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
     const std::string out = dir.File("xmllint.out");
     EXPECT_EQ(std::system(("xmllint --noout '" + xml + "' > '" + out + "' 2>&1").c_str()), 0);
     EXPECT_EQ(Nuvora::BAM::testing::ReadFile(out), "");

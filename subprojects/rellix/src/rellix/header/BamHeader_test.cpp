@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <htslib/hts.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "rellix/testing/Fixtures.h"
@@ -198,8 +197,7 @@ TEST(BamHeaderHtslibTest, HeadersHtslibCannotTakeAreErrors)
 TEST(BamHeaderHtslibTest, HeadersOfHtslibTestBamsWriteBackAsPrinted)
 {
     if (!HaveHtslibTestFiles()) GTEST_SKIP() << "htslib-test not installed";
-    if (std::system("command -v samtools > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "samtools not installed";
+    if (!HaveCommand("samtools")) GTEST_SKIP() << "samtools not installed";
 
     const TempDirectory dir;
     size_t files = 0;

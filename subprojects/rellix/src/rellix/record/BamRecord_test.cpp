@@ -240,8 +240,7 @@ std::vector<BamRecord> ReadRecords(const std::string& filename)
 TEST(BamRecordHtslibTest, CoreFieldsOfHtslibTestBamsAgreeWithSamtools)
 {
     if (!testing::HaveHtslibTestFiles()) GTEST_SKIP() << "htslib-test not installed";
-    if (std::system("command -v samtools > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "samtools not installed";
+    if (!testing::HaveCommand("samtools")) GTEST_SKIP() << "samtools not installed";
 
     const testing::TempDirectory dir;
     for (const std::string& file : testing::HtslibTestBams()) {
@@ -284,8 +283,7 @@ TEST(BamRecordHtslibTest, CoreFieldsOfHtslibTestBamsAgreeWithSamtools)
 TEST(BamRecordHtslibTest, TagsOfHtslibTestBamsAgreeWithHtslibsLookup)
 {
     if (!testing::HaveHtslibTestFiles()) GTEST_SKIP() << "htslib-test not installed";
-    if (std::system("command -v samtools > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "samtools not installed";
+    if (!testing::HaveCommand("samtools")) GTEST_SKIP() << "samtools not installed";
 
     // Every field that samtools prints is in Tags(), a name present twice
     // twice; every name answers with the field bam_aux_get finds.
@@ -363,8 +361,7 @@ TEST(BamRecordHtslibTest, ReferenceEndIsHtslibsEndOnEveryRecordOfTheHtslibTestFi
 TEST(BamRecordHtslibTest, CigarsOfHtslibTestBamsAgreeWithSamtoolsWithoutTheMatchCheck)
 {
     if (!testing::HaveHtslibTestFiles()) GTEST_SKIP() << "htslib-test not installed";
-    if (std::system("command -v samtools > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "samtools not installed";
+    if (!testing::HaveCommand("samtools")) GTEST_SKIP() << "samtools not installed";
 
     // The check is off for the rest of a process, so only in a child.
     const testing::TempDirectory dir;

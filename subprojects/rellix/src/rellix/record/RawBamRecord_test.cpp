@@ -139,8 +139,7 @@ TEST(RawBamRecordTest, WrittenByHtslibAndReadBack)
     EXPECT_EQ(read.Tags(), written.Tags());
     EXPECT_EQ(read.TagOffset("rq"), written.TagOffset("rq"));
 
-    if (std::system("command -v samtools > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "samtools is absent";
+    if (!testing::HaveCommand("samtools")) GTEST_SKIP() << "samtools is absent";
     testing::RunCommand("samtools view '" + dir.File("one.bam") + "' > '" + dir.File("one.sam") +
                         "'");
     EXPECT_EQ(testing::ReadFile(dir.File("one.sam")),

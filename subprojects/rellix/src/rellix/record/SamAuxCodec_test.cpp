@@ -202,7 +202,7 @@ TEST(SamAuxCodecTest, HtslibAuxValuesSurviveBothCodecs)
     if (!std::filesystem::exists(sam)) GTEST_SKIP() << sam << " is absent";
 
     std::string printed = testing::ReadFile(sam);
-    if (std::system("command -v samtools > /dev/null 2>&1") == 0) {
+    if (testing::HaveCommand("samtools")) {
         testing::TempDirectory dir;
         testing::RunCommand("samtools view '" + sam + "' > '" + dir.File("view.sam") + "'");
         printed = testing::ReadFile(dir.File("view.sam"));

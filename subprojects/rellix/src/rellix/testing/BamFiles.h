@@ -85,7 +85,7 @@ inline std::string WriteBamWithBrokenHeader(const TempDirectory& dir, const std:
 
 inline bool HaveSamtools()
 {
-    return std::system("command -v samtools > /dev/null 2>&1") == 0;
+    return HaveCommand("samtools");
 }
 
 /// The standard output of a command of the test's own making.

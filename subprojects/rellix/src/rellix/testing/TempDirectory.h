@@ -83,6 +83,13 @@ inline void RunCommand(const std::string& command)
     if (std::system(command.c_str()) != 0) throw std::runtime_error{"command failed: " + command};
 }
 
+/// Whether the shell finds the program `name` (a check tool a test compares
+/// against, such as samtools or xmllint) on the PATH.
+inline bool HaveCommand(const std::string& name)
+{
+    return std::system(("command -v '" + name + "' > /dev/null 2>&1").c_str()) == 0;
+}
+
 }  // namespace testing
 }  // namespace BAM
 }  // namespace Nuvora
